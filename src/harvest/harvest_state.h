@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "text/ansi_text.h"
+
+namespace qindrel::harvest {
+
+// The values one harvest shares between Generate, NextPage and Cancel. One instance lives for
+// the whole run of the program; the texts survive Cancel until the next Generate overwrites them.
+struct HarvestState {
+  text::AnsiText page_number;
+  text::AnsiText category_code;
+  text::AnsiText region_code;
+  text::AnsiText page_text;
+  text::AnsiText title_prefix;
+  text::AnsiText row_text;
+  std::int32_t row_serial = 0;
+  std::int32_t last_draw = 0;
+};
+
+}  // namespace qindrel::harvest

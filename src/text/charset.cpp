@@ -1,0 +1,79 @@
+#include "text/charset.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace qindrel::text {
+namespace {
+
+class Converter {
+ public:
+  Converter(std::string_view from, std::string_view to)
+      : handle_(iconv_open(std::string(to).c_str(), std::string(from).c_str())) {}
+  ~Converter() {
+    if (valid()) iconv_close(handle_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts as much of [*in, *in + *in_left) as it can, appending to `out`. Returns the errno
+  // of the stop (0 when all input was consumed) and leaves *in at the first unconverted byte.
+  int Convert(const char** in, size_t* in_left, std::string& out) {
+    char buffer[16384];
+    while (*in_left > 0) {
+      char* out_ptr = buffer;
+      size_t out_left = sizeof buffer;
+      const size_t rc = iconv(handle_, const_cast<char**>(in), in_left, &out_ptr, &out_left);
+      out.append(buffer, out_ptr);
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return errno;
+    }
+    return 0;
+  }
+
+  // Writes any shift sequence the target needs at the end and resets the state.
+  bool Finish(std::string& out) {
+    char buffer[64];
+    char* out_ptr = buffer;
+    size_t out_left = sizeof buffer;
+    const size_t rc = iconv(handle_, nullptr, nullptr, &out_ptr, &out_left);
+    out.append(buffer, out_ptr);
+    return rc != static_cast<size_t>(-1);
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+}  // namespace
+
+std::string ConvertCharset(std::string_view data, std::string_view from, std::string_view to) {
+  Converter converter(from, to);
+  if (!converter.valid() || data.empty()) return {};
+  std::string out;
+  out.reserve(data.size());
+  const char* in = data.data();
+  size_t in_left = data.size();
+  if (converter.Convert(&in, &in_left, out) != 0 || !converter.Finish(out)) return {};
+  return out;
+}
+
+std::string Gb18030ToUtf8Lossy(std::string_view gb18030) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  Converter converter("GB18030", "UTF-8");
+  std::string out;
+  if (!converter.valid()) return out;
+  out.reserve(gb18030.size() * 3 / 2);
+  const char* in = gb18030.data();
+  size_t in_left = gb18030.size();
+  while (converter.Convert(&in, &in_left, out) != 0) {
+    out.append(kReplacement);
+    ++in;
+    --in_left;
+    converter.Finish(out);
+  }
+  return out;
+}
+
+}  // namespace qindrel::text
