@@ -1,10 +1,8 @@
 #include <QApplication>
 
-#include "app/main_window.h"
+#include "app/start_program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  qindrel::app::MainWindow window;
-  window.show();
-  return app.exec();
+  return qindrel::app::StartProgram();
 }

@@ -1,7 +1,191 @@
 #include "app/main_window.h"
 
-namespace qindrel::app {
+#include <QComboBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {}
+#include "app/qt_text.h"
+#include "app/tab_page_placement.h"
+#include "app/window_keys.h"
+
+namespace qindrel::app {
+namespace {
+
+constexpr QSize kClientSize(484, 413);
+constexpr int kStatusPartWidth = 483;
+constexpr int kNotesFontPixels = 29;
+
+const QString kUsageText = QStringLiteral(
+    "软件用途：\r\n"
+    "1.适用于对地址有特殊用处的用户所用。\r\n"
+    "2.适用于淘宝收货地址的生成。\r\n"
+    "3.适用于有采集生成城市地址的用户所用。\r\n"
+    "4.其他用户其他用途。");
+
+const QString kNotesText = QStringLiteral(
+    "说明一：下一页点击后没反应说明没有下一页了，请点击取消，然后点击生成。\r\n"
+    "说明三：暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。\r\n"
+    "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
+    "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
+    "说明六：定期更新其他功能。");
+
+// Creates a control with its layout name at its place in the parent's client area.
+template <typename Widget, typename... Args>
+Widget* Make(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
+  auto* widget = new Widget(std::forward<Args>(args)..., parent);
+  widget->setObjectName(QString::fromUtf8(name));
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, QRect geometry, const QString& caption = {}) {
+  auto* box = Make<QGroupBox>(parent, name, geometry, caption);
+  box->setAccessibleName(caption);
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  auto* label = Make<QLabel>(parent, name, geometry, text);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+// A label that shows its lines from the top-left corner and wraps those wider than itself.
+QLabel* MakeNotesLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  auto* label = Make<QLabel>(parent, name, geometry, text);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setWordWrap(true);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
+  auto* button = Make<QPushButton>(parent, name, geometry, caption);
+  button->setAccessibleName(caption);
+  return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("QindrelV1.0"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kClientSize);
+
+  tabs_ = Make<QTabWidget>(this, "选择夹1", QRect(0, 0, 484, 384));
+  auto* placement = new TabPagePlacement(tabs_);
+  tabs_->addTab(BuildSettingsPage(*placement), QStringLiteral("设置"));
+  tabs_->addTab(BuildNotesPage(*placement), QStringLiteral("说明"));
+  tabs_->setCurrentIndex(0);
+
+  statusBar_ = Make<QStatusBar>(this, "状态条1", QRect(0, 393, 484, 20));
+  statusBar_->setSizeGripEnabled(false);
+  statusText_ = new QLabel(statusBar_);
+  statusText_->setFixedWidth(kStatusPartWidth);
+  statusText_->setAccessibleName(QStringLiteral("状态"));
+  statusBar_->addWidget(statusText_);
+
+  new WindowKeys(this, {exportButton_, nextPageButton_, cancelButton_, generateButton_});
+
+  if (const QScreen* screen = this->screen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
+  auto* page = new QWidget;
+
+  auto* choice = MakeFrame(page, "分组框1", QRect(), QStringLiteral("选择信息："));
+  placement.Place(choice, QPoint(2, 30));
+  choice->resize(305, 106);
+  // Drawn around the city and mode fields, which are its siblings: keep it beneath them.
+  MakeFrame(choice, "分组框2", QRect(6, 12, 121, 86))->lower();
+  MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
+  cityList_ = Make<QComboBox>(choice, "组合框1", QRect(50, 31, 65, 20));
+  cityList_->addItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("深圳"), QStringLiteral("广州")});
+  cityList_->setCurrentIndex(-1);
+  cityList_->setAccessibleName(QStringLiteral("城市"));
+  MakeLabel(choice, "标签2", QRect(12, 61, 30, 17), QStringLiteral("模式："));
+  modeList_ = Make<QComboBox>(choice, "组合框2", QRect(51, 60, 65, 20));
+  modeList_->setEditable(true);
+  modeList_->addItem(QStringLiteral("模式一"));
+  modeList_->setCurrentIndex(-1);
+  modeList_->setEditText(QStringLiteral("模式一"));
+  modeList_->setAccessibleName(QStringLiteral("模式"));
+
+  auto* buttons = MakeFrame(choice, "分组框3", QRect(130, 13, 170, 85));
+  generateButton_ = MakeButton(buttons, "按钮_生成", QRect(6, 10, 75, 32), QStringLiteral("生成"));
+  nextPageButton_ = MakeButton(buttons, "按钮_下一页", QRect(88, 10, 75, 32), QStringLiteral("下一页"));
+  cancelButton_ = MakeButton(buttons, "按钮_取消", QRect(6, 47, 75, 32), QStringLiteral("取消"));
+  exportButton_ = MakeButton(buttons, "按钮_导出", QRect(88, 47, 75, 32), QStringLiteral("导出"));
+
+  auto* results = MakeFrame(page, "分组框4", QRect(), QStringLiteral("地址"));
+  placement.Place(results, QPoint(2, 137));
+  results->resize(477, 247);
+  auto* listFrame = MakeFrame(results, "分组框6", QRect(6, 12, 465, 231));
+  resultList_ = Make<ResultList>(listFrame, "超级列表框1", QRect(3, 8, 463, 220));
+  resultList_->setAccessibleName(QStringLiteral("地址列表"));
+  return page;
+}
+
+QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
+  auto* page = new QWidget;
+  auto* notes = MakeFrame(page, "分组框7", QRect());
+  placement.Place(notes, QPoint(5, 22));
+  notes->resize(475, 370);
+
+  auto* top = MakeFrame(notes, "分组框8", QRect(8, 7, 459, 107));
+  MakeNotesLabel(top, "标签3", QRect(13, 19, 432, 80), kNotesText);
+  auto* middle = MakeFrame(notes, "分组框10", QRect(8, 113, 459, 88));
+  MakeNotesLabel(middle, "标签9", QRect(9, 14, 432, 71), kUsageText);
+  auto* bottom = MakeFrame(notes, "分组框9", QRect(7, 198, 459, 161));
+  auto* pending = MakeLabel(bottom, "标签8", QRect(12, 33, 408, 88), QStringLiteral("其他内容待更新..."));
+  QFont large = pending->font();
+  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  if (!chinese.isEmpty()) large.setFamilies({chinese.first()});
+  large.setPixelSize(kNotesFontPixels);
+  large.setWeight(QFont::Normal);
+  pending->setFont(large);
+  return page;
+}
+
+bool MainWindow::OnMainWindowCreated() {
+  SetControlEnabled(harvest::Control::kModeList, false);
+  SetControlEnabled(harvest::Control::kNextPageButton, false);
+  SelectCity(0);
+  return true;
+}
+
+void MainWindow::SetControlEnabled(harvest::Control control, bool enabled) {
+  ControlOf(control)->setEnabled(enabled);
+}
+
+int MainWindow::CitySelection() const { return cityList_->currentIndex(); }
+
+void MainWindow::SelectCity(int index) { cityList_->setCurrentIndex(index); }
+
+void MainWindow::SetStatusText(const text::AnsiText& text) { statusText_->setText(ToQString(text)); }
+
+void MainWindow::ShowChangesNow() { repaint(); }
+
+QWidget* MainWindow::ControlOf(harvest::Control control) const {
+  switch (control) {
+    case harvest::Control::kGenerateButton:
+      return generateButton_;
+    case harvest::Control::kNextPageButton:
+      return nextPageButton_;
+    case harvest::Control::kCityList:
+      return cityList_;
+    case harvest::Control::kModeList:
+      return modeList_;
+  }
+  return nullptr;
+}
 
 }  // namespace qindrel::app

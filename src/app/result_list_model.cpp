@@ -1,0 +1,76 @@
+#include "app/result_list_model.h"
+
+#include "app/qt_text.h"
+
+namespace qindrel::app {
+
+int ResultListModel::AppendRow() {
+  const int row = static_cast<int>(rows_.size());
+  beginInsertRows({}, row, row);
+  rows_.emplace_back();
+  endInsertRows();
+  return row;
+}
+
+void ResultListModel::SetCellText(int row, int column, const text::AnsiText& text) {
+  if (!IsCell(row, column)) return;
+  rows_[row][column] = Cell{text, ToQString(text)};
+  const QModelIndex changed = index(row, column);
+  emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+text::AnsiText ResultListModel::CellText(int row, int column) const {
+  return IsCell(row, column) ? rows_[row][column].text : text::AnsiText();
+}
+
+void ResultListModel::DeleteRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  beginRemoveRows({}, row, row);
+  rows_.erase(rows_.begin() + row);
+  endRemoveRows();
+}
+
+int ResultListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ResultListModel::data(const QModelIndex& index, int role) const {
+  if (!IsCell(index.row(), index.column())) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      return rows_[index.row()][index.column()].display;
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  if (role != Qt::DisplayRole) return {};
+  switch (section) {
+    case 0:
+      return QStringLiteral("序号");
+    case 1:
+      return QStringLiteral("地址");
+    default:
+      return {};
+  }
+}
+
+Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+bool ResultListModel::IsCell(int row, int column) const {
+  return row >= 0 && row < rowCount() && column >= 0 && column < kColumnCount;
+}
+
+}  // namespace qindrel::app

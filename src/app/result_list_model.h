@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "text/ansi_text.h"
+
+namespace qindrel::app {
+
+// The rows of the result list. Each cell keeps the exact AnsiText that was written into it, so
+// copying a row gives back those bytes; the Unicode form is made once, for display only.
+class ResultListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int kColumnCount = 2;
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int AppendRow();
+  void SetCellText(int row, int column, const text::AnsiText& text);
+  text::AnsiText CellText(int row, int column) const;
+  void DeleteRow(int row);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  struct Cell {
+    text::AnsiText text;
+    QString display;
+  };
+  using Row = std::array<Cell, kColumnCount>;
+
+  bool IsCell(int row, int column) const;
+
+  std::vector<Row> rows_;
+};
+
+}  // namespace qindrel::app

@@ -1,0 +1,25 @@
+#include "app/start_program.h"
+
+#include <QApplication>
+
+#include "app/main_window.h"
+
+namespace qindrel::app {
+
+int StartProgram() {
+  auto values = std::make_unique<ProcessValues>();
+  int status = -1;
+  {
+    MainWindow window;
+    if (window.OnMainWindowCreated()) {
+      window.show();
+      status = QApplication::exec();
+    }
+  }
+  ExitCleanup(values);
+  return status;
+}
+
+void ExitCleanup(std::unique_ptr<ProcessValues>& values) { values.reset(); }
+
+}  // namespace qindrel::app
