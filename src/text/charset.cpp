@@ -46,6 +46,25 @@ class Converter {
   iconv_t handle_;
 };
 
+// Converts like ConvertCharset, but writes `replacement` for each byte that starts no valid
+// character of `from` and carries on after it.
+std::string ConvertLossy(std::string_view data, std::string_view from, std::string_view to,
+                         std::string_view replacement) {
+  Converter converter(from, to);
+  std::string out;
+  if (!converter.valid()) return out;
+  out.reserve(data.size() * 3 / 2);
+  const char* in = data.data();
+  size_t in_left = data.size();
+  while (converter.Convert(&in, &in_left, out) != 0) {
+    out.append(replacement);
+    ++in;
+    --in_left;
+    converter.Finish(out);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string ConvertCharset(std::string_view data, std::string_view from, std::string_view to) {
@@ -60,20 +79,11 @@ std::string ConvertCharset(std::string_view data, std::string_view from, std::st
 }
 
 std::string Gb18030ToUtf8Lossy(std::string_view gb18030) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  Converter converter("GB18030", "UTF-8");
-  std::string out;
-  if (!converter.valid()) return out;
-  out.reserve(gb18030.size() * 3 / 2);
-  const char* in = gb18030.data();
-  size_t in_left = gb18030.size();
-  while (converter.Convert(&in, &in_left, out) != 0) {
-    out.append(kReplacement);
-    ++in;
-    --in_left;
-    converter.Finish(out);
-  }
-  return out;
+  return ConvertLossy(gb18030, "GB18030", "UTF-8", "\xEF\xBF\xBD");
+}
+
+std::string Utf8ToGb18030Lossy(std::string_view utf8) {
+  return ConvertLossy(utf8, "UTF-8", "GB18030", "\x84\x31\xA4\x37");
 }
 
 }  // namespace qindrel::text

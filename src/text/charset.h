@@ -14,4 +14,8 @@ std::string ConvertCharset(std::string_view data, std::string_view from, std::st
 // becomes U+FFFD, so a cut character shows as a mark instead of vanishing.
 std::string Gb18030ToUtf8Lossy(std::string_view gb18030);
 
+// UTF-8 to GB18030 where a stray byte must not cost the whole text: every byte that does not
+// start a valid UTF-8 sequence becomes U+FFFD (GB18030 84 31 A4 37).
+std::string Utf8ToGb18030Lossy(std::string_view utf8);
+
 }  // namespace qindrel::text

@@ -1,0 +1,87 @@
+#include "text/marker_extraction.h"
+
+#include <string>
+#include <string_view>
+
+namespace qindrel::text {
+namespace {
+
+// "#引号" in GB18030.
+constexpr std::string_view kQuoteToken = "\x23\xD2\xFD\xBA\xC5";
+
+bool IsLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+char FoldAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+// Compares `sought` with the equally long `candidate`, which starts on a character boundary.
+// Case folding applies to single-byte characters only: the second byte of a double-byte
+// character may lie in the ASCII letter range, and folding it would make two different
+// characters equal.
+bool EqualAt(std::string_view candidate, std::string_view sought, bool ignore_case) {
+  if (!ignore_case) return candidate == sought;
+  for (size_t i = 0; i < sought.size(); ++i) {
+    if (IsLeadByte(sought[i])) {
+      if (candidate.substr(i, 2) != sought.substr(i, 2)) return false;
+      ++i;
+    } else if (FoldAscii(candidate[i]) != FoldAscii(sought[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int FindText(const AnsiText& text, const AnsiText& sought, int start, bool ignore_case) {
+  const std::string_view haystack = text.view();
+  const std::string_view needle = sought.view();
+  const size_t size = haystack.size();
+  size_t offset = start > 1 ? static_cast<size_t>(start) - 1 : 0;
+  if (offset >= size) return -1;
+  if (needle.empty()) return 1;
+  while (size - offset >= needle.size()) {
+    if (EqualAt(haystack.substr(offset, needle.size()), needle, ignore_case)) return static_cast<int>(offset) + 1;
+    if (IsLeadByte(haystack[offset])) {
+      if (offset + 1 == size) break;
+      offset += 2;
+    } else {
+      offset += 1;
+    }
+  }
+  return -1;
+}
+
+AnsiText ExpandQuoteToken(const AnsiText& text) {
+  const std::string_view in = text.view();
+  std::string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  while (i < in.size()) {
+    if (in.substr(i, kQuoteToken.size()) == kQuoteToken) {
+      out += '"';
+      i += kQuoteToken.size();
+      continue;
+    }
+    const size_t length = IsLeadByte(in[i]) && i + 1 < in.size() ? 2 : 1;
+    out.append(in.substr(i, length));
+    i += length;
+  }
+  return AnsiText(out);
+}
+
+AnsiText TextBetween(const AnsiText& source, const AnsiText& left_marker, const AnsiText& right_marker, int start,
+                     bool case_sensitive) {
+  const AnsiText left = ExpandQuoteToken(left_marker);
+  const AnsiText right = ExpandQuoteToken(right_marker);
+  const bool ignore_case = !case_sensitive;
+  const int left_at = FindText(source, left, start, ignore_case);
+  if (left_at < 0) return {};
+  const int inner_at = left_at + static_cast<int>(left.size());
+  const int right_at = FindText(source, right, inner_at, ignore_case);
+  // An empty right marker is "found" at position 1, which lies before the inner text unless
+  // the left marker was empty too: there is no piece between the markers then.
+  if (right_at < inner_at) return {};
+  return AnsiText(source.view().substr(static_cast<size_t>(inner_at) - 1, static_cast<size_t>(right_at - inner_at)));
+}
+
+}  // namespace qindrel::text

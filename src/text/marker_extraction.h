@@ -1,0 +1,24 @@
+#pragma once
+
+#include "text/ansi_text.h"
+
+namespace qindrel::text {
+
+// The 1-based byte position of the first occurrence of `sought` in `text` at or after `start`
+// (1 or less searches from the beginning), or -1. The scan moves by whole characters (two bytes
+// at a byte of 0x80 or above), so a match never begins in the middle of a double-byte character.
+// An empty `sought` is found at position 1 whenever anything lies at or after `start`.
+// With `ignore_case`, the ASCII letters A-Z compare equal to a-z; nothing else is folded.
+int FindText(const AnsiText& text, const AnsiText& sought, int start, bool ignore_case);
+
+// `text` with every quote token "#引号" replaced by one double quote, so that markers and
+// patterns can carry a quote in places where writing one is awkward.
+AnsiText ExpandQuoteToken(const AnsiText& text);
+
+// The bytes of `source` between the first `left_marker` at or after `start` and the next
+// `right_marker` after it, nothing trimmed; the empty text when either marker is missing.
+// Quote tokens in the markers are expanded, never in the source.
+AnsiText TextBetween(const AnsiText& source, const AnsiText& left_marker, const AnsiText& right_marker,
+                     int start = 0, bool case_sensitive = false);
+
+}  // namespace qindrel::text

@@ -1,0 +1,142 @@
+#include "text/pattern_matcher.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/charset.h"
+#include "text/marker_extraction.h"
+
+namespace qindrel::text {
+namespace {
+
+RE2::Options EngineOptions(bool case_sensitive) {
+  RE2::Options options;
+  options.set_log_errors(false);  // a rejected pattern is an ordinary outcome here
+  options.set_case_sensitive(case_sensitive);
+  return options;
+}
+
+// RE2 always treats ^ and $ as text anchors unless the pattern turns multi-line mode on itself.
+std::string EnginePattern(const AnsiText& pattern, bool multiline) {
+  return (multiline ? "(?m)" : "") + Gb18030ToUtf8Lossy(pattern.view());
+}
+
+// Bytes of the UTF-8 character starting at `lead`; 1 for a byte that starts none.
+size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+struct PatternMatcher::Engine {
+  Engine(AnsiText pattern_text, bool case_sensitive, bool multiline, bool global_search)
+      : pattern(std::move(pattern_text)),
+        global(global_search),
+        re(EnginePattern(pattern, multiline), EngineOptions(case_sensitive)) {}
+
+  AnsiText pattern;
+  bool global;
+  RE2 re;
+};
+
+// The UTF-8 subject and, per match, the span of the whole match followed by one span per group.
+struct PatternMatcher::MatchList {
+  struct Span {
+    size_t begin = 0;
+    size_t size = 0;
+  };
+
+  MatchList(const Engine& engine, std::string subject_utf8);
+
+  int Count() const { return static_cast<int>(spans.size() / spans_per_match); }
+  AnsiText Text(int match, int group) const {
+    const Span& span = spans[static_cast<size_t>(match) * spans_per_match + static_cast<size_t>(group)];
+    return AnsiText(Utf8ToGb18030Lossy(std::string_view(text).substr(span.begin, span.size)));
+  }
+
+  std::string text;
+  size_t spans_per_match;
+  std::vector<Span> spans;
+};
+
+// Scans like RE2::GlobalReplace, so that Replace touches exactly the matches listed here: each
+// search starts where the previous match ended, and an empty match right there is skipped by
+// one whole character, which also guarantees the scan ends.
+PatternMatcher::MatchList::MatchList(const Engine& engine, std::string subject_utf8)
+    : text(std::move(subject_utf8)), spans_per_match(static_cast<size_t>(engine.re.NumberOfCapturingGroups()) + 1) {
+  const re2::StringPiece whole(text);
+  std::vector<re2::StringPiece> groups(spans_per_match);
+  size_t position = 0;
+  const char* previous_end = nullptr;
+  while (position <= text.size()) {
+    if (!engine.re.Match(whole, position, text.size(), RE2::UNANCHORED, groups.data(),
+                         static_cast<int>(groups.size()))) {
+      break;
+    }
+    if (groups[0].empty() && groups[0].data() == previous_end) {
+      if (position == text.size()) break;
+      position += std::min(Utf8Length(static_cast<unsigned char>(text[position])), text.size() - position);
+      continue;
+    }
+    for (const re2::StringPiece& group : groups) {
+      // A group that took no part has no data; it reads as the empty text.
+      spans.push_back(group.data() ? Span{static_cast<size_t>(group.data() - text.data()), group.size()} : Span{});
+    }
+    if (!engine.global) break;
+    position = static_cast<size_t>(groups[0].data() - text.data()) + groups[0].size();
+    previous_end = text.data() + position;
+  }
+}
+
+bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bool case_sensitive, bool multiline,
+                            bool global, bool quote_token) {
+  matches_.reset();
+  engine_ = std::make_shared<const Engine>(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive,
+                                           multiline, global);
+  subject_ = subject;
+  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(*engine_, Gb18030ToUtf8Lossy(subject_.view()));
+  return matches_ != nullptr;
+}
+
+AnsiText PatternMatcher::GetPattern() const { return engine_ ? engine_->pattern : AnsiText(); }
+
+AnsiText PatternMatcher::Replace(const AnsiText& replacement) const {
+  if (!engine_ || !engine_->re.ok()) return {};
+  const std::string rewrite = Gb18030ToUtf8Lossy(replacement.view());
+  std::string error;
+  if (!engine_->re.CheckRewriteString(rewrite, &error)) return {};
+  std::string text = Gb18030ToUtf8Lossy(subject_.view());
+  if (engine_->global) {
+    RE2::GlobalReplace(&text, engine_->re, rewrite);
+  } else {
+    RE2::Replace(&text, engine_->re, rewrite);
+  }
+  return AnsiText(Utf8ToGb18030Lossy(text));
+}
+
+int PatternMatcher::MatchCount() const { return matches_ ? matches_->Count() : 0; }
+
+AnsiText PatternMatcher::MatchText(int index) const {
+  if (index < 1 || index > MatchCount()) return {};
+  return matches_->Text(index - 1, 0);
+}
+
+AnsiText PatternMatcher::SubmatchText(int match_index, int submatch_index) const {
+  if (match_index < 1 || match_index > MatchCount() || submatch_index < 1 || submatch_index > SubmatchCount()) {
+    return {};
+  }
+  return matches_->Text(match_index - 1, submatch_index);
+}
+
+int PatternMatcher::SubmatchCount() const {
+  return MatchCount() > 0 ? static_cast<int>(matches_->spans_per_match) - 1 : 0;
+}
+
+}  // namespace qindrel::text
