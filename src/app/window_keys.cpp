@@ -22,19 +22,21 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
 
   switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Escape:
-      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      if (InPopup(widget)) widget->window()->close();
       window_->close();
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // In an open drop-down list Enter picks the item, as users expect.
-      if (QApplication::activePopupWidget() != nullptr) return false;
+      if (InPopup(widget)) return false;
       ClickForEnter();
       return true;
     default:
       return false;
   }
 }
+
+bool WindowKeys::InPopup(const QWidget* widget) { return widget->window()->windowType() == Qt::Popup; }
 
 bool WindowKeys::BelongsToWindow(const QWidget* widget) const {
   for (; widget != nullptr; widget = widget->parentWidget()) {

@@ -20,6 +20,7 @@ class WindowKeys : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static bool InPopup(const QWidget* widget);
   bool BelongsToWindow(const QWidget* widget) const;
   void ClickForEnter();
 

@@ -1,0 +1,190 @@
+// The window as its layout table gives it: every control's kind, parent, place, size and text.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "main_window_fixture.h"
+
+namespace qindrel::app {
+namespace {
+
+enum class Kind { kStatusBar, kTabs, kGroupBox, kResultList, kButton, kLabel, kComboBox };
+
+struct ControlRow {
+  const char* name;
+  Kind kind;
+  const char* parent;  // a control name, "MainWindow", or a tab page caption
+  QRect geometry;      // children of a tab page count from the tab control's corner
+  const char* text;
+};
+
+const char* const kNotes =
+    "说明一：下一页点击后没反应说明没有下一页了，请点击取消，然后点击生成。\r\n"
+    "说明三：暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。\r\n"
+    "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
+    "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
+    "说明六：定期更新其他功能。";
+const char* const kUsage =
+    "软件用途：\r\n"
+    "1.适用于对地址有特殊用处的用户所用。\r\n"
+    "2.适用于淘宝收货地址的生成。\r\n"
+    "3.适用于有采集生成城市地址的用户所用。\r\n"
+    "4.其他用户其他用途。";
+
+const ControlRow kLayout[] = {
+    {"状态条1", Kind::kStatusBar, "MainWindow", {0, 393, 484, 20}, ""},
+    {"选择夹1", Kind::kTabs, "MainWindow", {0, 0, 484, 384}, ""},
+    {"分组框4", Kind::kGroupBox, "设置", {2, 137, 477, 247}, "地址"},
+    {"分组框6", Kind::kGroupBox, "分组框4", {6, 12, 465, 231}, ""},
+    {"超级列表框1", Kind::kResultList, "分组框6", {3, 8, 463, 220}, ""},
+    {"分组框1", Kind::kGroupBox, "设置", {2, 30, 305, 106}, "选择信息："},
+    {"分组框3", Kind::kGroupBox, "分组框1", {130, 13, 170, 85}, ""},
+    {"按钮_导出", Kind::kButton, "分组框3", {88, 47, 75, 32}, "导出"},
+    {"按钮_下一页", Kind::kButton, "分组框3", {88, 10, 75, 32}, "下一页"},
+    {"按钮_取消", Kind::kButton, "分组框3", {6, 47, 75, 32}, "取消"},
+    {"按钮_生成", Kind::kButton, "分组框3", {6, 10, 75, 32}, "生成"},
+    {"分组框2", Kind::kGroupBox, "分组框1", {6, 12, 121, 86}, ""},
+    {"标签2", Kind::kLabel, "分组框1", {12, 61, 30, 17}, "模式："},
+    {"组合框2", Kind::kComboBox, "分组框1", {51, 60, 65, 20}, "模式一"},
+    {"组合框1", Kind::kComboBox, "分组框1", {50, 31, 65, 20}, "北京"},
+    {"标签1", Kind::kLabel, "分组框1", {11, 32, 30, 17}, "城市："},
+    {"分组框7", Kind::kGroupBox, "说明", {5, 22, 475, 370}, ""},
+    {"分组框10", Kind::kGroupBox, "分组框7", {8, 113, 459, 88}, ""},
+    {"标签9", Kind::kLabel, "分组框10", {9, 14, 432, 71}, kUsage},
+    {"分组框9", Kind::kGroupBox, "分组框7", {7, 198, 459, 161}, ""},
+    {"标签8", Kind::kLabel, "分组框9", {12, 33, 408, 88}, "其他内容待更新..."},
+    {"分组框8", Kind::kGroupBox, "分组框7", {8, 7, 459, 107}, ""},
+    {"标签3", Kind::kLabel, "分组框8", {13, 19, 432, 80}, kNotes},
+};
+
+bool IsKind(const QWidget* widget, Kind kind) {
+  switch (kind) {
+    case Kind::kStatusBar:
+      return qobject_cast<const QStatusBar*>(widget) != nullptr;
+    case Kind::kTabs:
+      return qobject_cast<const QTabWidget*>(widget) != nullptr;
+    case Kind::kGroupBox:
+      return qobject_cast<const QGroupBox*>(widget) != nullptr;
+    case Kind::kResultList:
+      return qobject_cast<const ResultList*>(widget) != nullptr;
+    case Kind::kButton:
+      return qobject_cast<const QPushButton*>(widget) != nullptr;
+    case Kind::kLabel:
+      return qobject_cast<const QLabel*>(widget) != nullptr;
+    case Kind::kComboBox:
+      return qobject_cast<const QComboBox*>(widget) != nullptr;
+  }
+  return false;
+}
+
+QString TextOf(const QWidget* widget) {
+  if (auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
+  if (auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
+  return {};
+}
+
+class MainWindowLayoutTest : public MainWindowTest {
+ protected:
+  // The page of the tab control whose caption is `caption`, or nullptr.
+  QWidget* Page(const QString& caption) const {
+    auto* tabs = Find<QTabWidget>("选择夹1");
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->tabText(i) == caption) return tabs->widget(i);
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(MainWindowLayoutTest, EveryControlHasItsKindParentPlaceAndText) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  for (const ControlRow& row : kLayout) {
+    SCOPED_TRACE(row.name);
+    const QString parentName = QString::fromUtf8(row.parent);
+    QWidget* page = Page(parentName);
+    QWidget* control = Find(row.name);
+    ASSERT_NE(control, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (tabs->widget(i)->isAncestorOf(control)) tabs->setCurrentIndex(i);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(IsKind(control, row.kind));
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(TextOf(control), QString::fromUtf8(row.text));
+
+    QRect geometry = control->geometry();
+    if (page != nullptr) {
+      EXPECT_EQ(control->parentWidget(), page);
+      geometry.moveTopLeft(control->mapTo(tabs, QPoint(0, 0)));
+    } else if (parentName == "MainWindow") {
+      EXPECT_EQ(control->parentWidget(), window_.get());
+    } else {
+      EXPECT_EQ(control->parentWidget()->objectName(), parentName);
+    }
+    EXPECT_EQ(geometry, row.geometry);
+  }
+}
+
+TEST_F(MainWindowLayoutTest, WindowCaptionSizeAndFrame) {
+  EXPECT_EQ(window_->windowTitle(), "QindrelV1.0");
+  EXPECT_EQ(window_->size(), QSize(484, 413));
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  const Qt::WindowFlags flags = window_->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainWindowLayoutTest, TabPagesInOrderWithSettingsShown) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), "设置");
+  EXPECT_EQ(tabs->tabText(1), "说明");
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_TRUE(Find("超级列表框1")->isVisible());
+  EXPECT_FALSE(Find("标签3")->isVisible());
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(Find("超级列表框1")->isVisible());
+  EXPECT_TRUE(Find("标签3")->isVisible());
+  EXPECT_TRUE(Find("状态条1")->isVisible());
+}
+
+TEST_F(MainWindowLayoutTest, ChildrenOfPagesStayInPlaceWhenTheStripChangesHeight) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  tabs->setStyleSheet("QTabBar::tab { height: 40px; }");
+  QApplication::processEvents();
+  EXPECT_EQ(Find("分组框1")->mapTo(tabs, QPoint(0, 0)), QPoint(2, 30));
+  EXPECT_EQ(Find("分组框4")->mapTo(tabs, QPoint(0, 0)), QPoint(2, 137));
+}
+
+TEST_F(MainWindowLayoutTest, ListsAndStatusBar) {
+  auto* cities = Find<QComboBox>("组合框1");
+  ASSERT_EQ(cities->count(), 4);
+  const QStringList expected{"北京", "上海", "深圳", "广州"};
+  for (int i = 0; i < cities->count(); ++i) EXPECT_EQ(cities->itemText(i), expected[i]);
+  EXPECT_FALSE(cities->isEditable());
+
+  auto* modes = Find<QComboBox>("组合框2");
+  EXPECT_TRUE(modes->isEditable());
+  ASSERT_EQ(modes->count(), 1);
+  EXPECT_EQ(modes->itemText(0), "模式一");
+
+  auto* status = Find<QStatusBar>("状态条1");
+  EXPECT_FALSE(status->isSizeGripEnabled());
+  const QList<QLabel*> parts = status->findChildren<QLabel*>();
+  ASSERT_EQ(parts.size(), 1);
+  EXPECT_EQ(parts.first()->width(), 483);
+  EXPECT_TRUE(parts.first()->text().isEmpty());
+
+  auto* large = Find<QLabel>("标签8");
+  EXPECT_EQ(large->font().pixelSize(), 29);
+  EXPECT_EQ(large->font().weight(), QFont::Normal);
+}
+
+}  // namespace
+}  // namespace qindrel::app

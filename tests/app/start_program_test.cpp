@@ -1,0 +1,62 @@
+// The program's run from start to exit: however the window closes, the loop ends normally.
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/start_program.h"
+#include <gtest/gtest.h>
+
+namespace qindrel::app {
+namespace {
+
+MainWindow* ShownMainWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<MainWindow*>(widget); window != nullptr && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+// Runs the program and, once its window is up, `close` on it. A guard ends a run whose window
+// would not close, so a broken key rule fails the test instead of hanging it.
+int RunProgramAndClose(const std::function<void(MainWindow&)>& close, bool* closed_by_guard) {
+  *closed_by_guard = false;
+  QTimer::singleShot(0, [&] {
+    MainWindow* window = ShownMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->CitySelection(), 0);
+    close(*window);
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    *closed_by_guard = true;
+    QApplication::closeAllWindows();
+  });
+  guard.start(5000);
+  return StartProgram();
+}
+
+TEST(StartProgramTest, EndsNormallyHoweverTheWindowIsClosed) {
+  const std::pair<const char*, std::function<void(MainWindow&)>> ways[] = {
+      {"close button", [](MainWindow& window) { window.close(); }},
+      {"Esc", [](MainWindow& window) { QTest::keyClick(&window.resultList(), Qt::Key_Escape); }},
+      {"Esc in the open city list",
+       [](MainWindow& window) {
+         auto* cities = window.findChild<QComboBox*>(QStringLiteral("组合框1"));
+         cities->showPopup();
+         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+       }},
+  };
+  for (const auto& [way, close] : ways) {
+    SCOPED_TRACE(way);
+    bool closed_by_guard = false;
+    EXPECT_EQ(RunProgramAndClose(close, &closed_by_guard), 0);
+    EXPECT_FALSE(closed_by_guard);
+    EXPECT_EQ(ShownMainWindow(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace qindrel::app
