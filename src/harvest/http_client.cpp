@@ -1,0 +1,130 @@
+#include "harvest/http_client.h"
+
+#include <curl/curl.h>
+
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace qindrel::harvest {
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr char kWebProtocols[] = "http,https";
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using ParsedUrl = std::unique_ptr<CURLU, UrlDeleter>;
+
+// curl on its own would guess "http" for "example.com/x" and send it; a URL without a scheme,
+// or with one other than http or https, must fail before any traffic instead.
+ParsedUrl ParseWebUrl(const text::AnsiText& url) {
+  if (url.empty()) return nullptr;
+  ParsedUrl parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return nullptr;
+  char* scheme = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
+  const bool web = curl_strequal(scheme, "http") || curl_strequal(scheme, "https");
+  curl_free(scheme);
+  if (!web) return nullptr;
+  // curl leaves the fragment out of the request anyway; dropping it here makes that explicit.
+  curl_url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
+  return parsed;
+}
+
+struct Body {
+  std::string bytes;
+  std::size_t cap;
+};
+
+// Counting here rather than with CURLOPT_MAXFILESIZE, which lets a body of unannounced length
+// run on without bound.
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<Body*>(user);
+  const size_t length = size * count;
+  if (length > body->cap - body->bytes.size()) return 0;  // any count but `length` aborts
+  try {
+    body->bytes.append(data, length);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return length;
+}
+
+// A connection that the server cuts mid-body keeps what arrived; every other failure, the
+// broken limits included, leaves nothing, so a failure can never pass for a whole page.
+bool KeepsBody(CURLcode result) {
+  return result == CURLE_OK || result == CURLE_PARTIAL_FILE || result == CURLE_RECV_ERROR;
+}
+
+}  // namespace
+
+struct HttpClient::Session {
+  CURL* handle = nullptr;
+
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    curl_easy_cleanup(handle);
+    curl_global_cleanup();
+  }
+
+  static std::unique_ptr<Session> Open(const FetchLimits& limits) {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    auto session = std::make_unique<Session>();
+    session->handle = curl_easy_init();
+    if (session->handle == nullptr || !session->Configure(limits)) return nullptr;
+    return session;
+  }
+
+  bool Configure(const FetchLimits& limits) {
+    CURL* h = handle;
+    // Accept: */* is curl's own default; nothing else is added to the request, and the
+    // proxy is left to curl, which takes the system's from the environment.
+    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK;
+  }
+
+  std::string Get(CURLU* url, std::size_t max_body_bytes) {
+    Body body{{}, max_body_bytes};
+    curl_easy_setopt(handle, CURLOPT_CURLU, url);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = curl_easy_perform(handle);
+    curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    if (!KeepsBody(result)) return {};
+    return std::move(body.bytes);
+  }
+};
+
+HttpClient::HttpClient(FetchLimits limits) : limits_(limits) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient::Session* HttpClient::session() {
+  // A failed set-up is not kept: the next fetch tries again.
+  if (!session_) session_ = Session::Open(limits_);
+  return session_.get();
+}
+
+std::string HttpClient::HttpGetBody(const text::AnsiText& url) {
+  const ParsedUrl target = ParseWebUrl(url);
+  if (!target) return {};
+  Session* open = session();
+  if (open == nullptr) return {};
+  return open->Get(target.get(), limits_.max_body_bytes);
+}
+
+}  // namespace qindrel::harvest

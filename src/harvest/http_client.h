@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "text/ansi_text.h"
+
+namespace qindrel::harvest {
+
+// Every wait and every body of a fetch is bounded here, so a stalled or hostile server can hold
+// the window only for a while and cannot exhaust memory. Tests pass shorter values.
+struct FetchLimits {
+  long connect_timeout_ms = 15000;
+  long stall_seconds = 30;  // a transfer slower than stall_bytes_per_second for this long fails
+  long stall_bytes_per_second = 1;
+  long max_redirects = 10;
+  std::size_t max_body_bytes = 64u << 20;
+};
+
+// The process's one HTTP client: a libcurl easy handle made by the first fetch and reused by
+// every later one, so the cookies the site sets go out with the following requests.
+class HttpClient {
+ public:
+  explicit HttpClient(FetchLimits limits = {});
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // GET of an absolute http or https URL, blocking. Gives the body whatever the status; the
+  // part received when the server cuts the connection; empty on every other failure, on a
+  // broken limit and, without any traffic, on a URL that is not absolute http or https.
+  std::string HttpGetBody(const text::AnsiText& url);
+
+ private:
+  struct Session;
+  Session* session();
+
+  FetchLimits limits_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace qindrel::harvest

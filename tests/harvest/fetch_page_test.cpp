@@ -1,0 +1,215 @@
+#include "harvest/fetch_page.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/loopback_site.h"
+#include "support/raw_http_server.h"
+#include "support/refused_port.h"
+
+namespace qindrel::harvest {
+namespace {
+
+using test::LoopbackSite;
+using test::RawHttpServer;
+using test::RawReply;
+using test::Reply;
+using text::AnsiText;
+
+constexpr char kUserAgentLine[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
+
+// Short waits, so that a fault which would leave a fetch waiting fails the test quickly.
+FetchLimits QuickLimits() {
+  FetchLimits limits;
+  limits.connect_timeout_ms = 2000;
+  limits.stall_seconds = 2;
+  return limits;
+}
+
+AnsiText Url(const std::string& url) { return AnsiText(url); }
+
+std::string Host(const RawHttpServer& server) {
+  const std::string url = server.Url("");
+  return url.substr(std::string("http://").size());
+}
+
+TEST(FetchRequest, SendsOnlyGetLineHostUserAgentAndAccept) {
+  RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nok"}});
+  HttpClient client(QuickLimits());
+
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/search/category/2/10/g110r14p1?q=1#shops"))).bytes(), "ok");
+
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0], "GET /search/category/2/10/g110r14p1?q=1 HTTP/1.0\r\n"
+                                  "Host: " + Host(server) + "\r\n" + kUserAgentLine +
+                                  "Accept: */*\r\n\r\n");
+}
+
+TEST(FetchRequest, SendsCookieOfEarlierResponseWithNextRequest) {
+  RawHttpServer server({{"HTTP/1.0 200 OK\r\nSet-Cookie: visit=7f3a; Path=/\r\n\r\nfirst"},
+                        {"HTTP/1.0 200 OK\r\n\r\nsecond"}});
+  HttpClient client(QuickLimits());
+
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))).bytes(), "first");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))).bytes(), "second");
+
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].find("Cookie"), std::string::npos);
+  EXPECT_EQ(requests[1], "GET /p2 HTTP/1.0\r\nHost: " + Host(server) + "\r\n" + kUserAgentLine +
+                             "Accept: */*\r\nCookie: visit=7f3a\r\n\r\n");
+  EXPECT_EQ(server.Connections(), 2) << "each fetch opens its own connection";
+}
+
+TEST(FetchPage, ConvertsEveryBodyWhateverItsStatus) {
+  struct Case {
+    const char* path;
+    int status;
+    std::string body;
+    std::string expected;  // GB18030 bytes
+  };
+  const std::vector<Case> cases = {
+      {"/ascii", 200, "<html><title>Plain page 42</title></html>\r\n", "<html><title>Plain page 42</title></html>\r\n"},
+      {"/chinese", 200, "北京未找到", "\xB1\xB1\xBE\xA9\xCE\xB4\xD5\xD2\xB5\xBD"},
+      {"/beyond-gbk", 200, "a\xF0\xA0\x80\x80z", "a\x95\x32\x82\x36z"},
+      {"/missing", 404, "<p>未找到</p>", "<p>\xCE\xB4\xD5\xD2\xB5\xBD</p>"},
+      {"/broken", 500, "error 500", "error 500"},
+      {"/ff-first", 200, "\xFF" "abc", ""},
+      {"/ff-middle", 200, "北京\xFF未找到", ""},
+      {"/ff-last", 200, "abc\xFF", ""},
+      {"/nul", 200, std::string("abc\0def", 7), "abc"},
+      {"/nul-first", 200, std::string("\0abc", 4), ""},
+      {"/empty", 200, "", ""},
+  };
+  std::map<std::string, Reply> pages;
+  for (const Case& c : cases) pages[c.path] = Reply{c.status, c.body, {}};
+  LoopbackSite site(pages);
+  HttpClient client(QuickLimits());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FetchPage(client, Url(site.Url(c.path))).bytes(), c.expected);
+  }
+}
+
+TEST(FetchPage, KeepsWhatArrivedBeforeTheServerCutTheConnection) {
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"cut between characters", "ab\xE5\x8C\x97", "ab\xB1\xB1"},
+      {"cut inside a character", "ab\xE5\x8C", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + c.sent}});
+    HttpClient client(QuickLimits());
+    EXPECT_EQ(client.HttpGetBody(Url(server.Url("/cut"))), c.sent);
+    EXPECT_EQ(FetchPage(client, Url(server.Url("/cut"))).bytes(), c.expected);
+  }
+}
+
+TEST(FetchPage, FollowsRedirectsToWebUrlsOnly) {
+  LoopbackSite site(std::map<std::string, Reply>{
+      {"/moved", {302, "moved body", {{"Location", "/here"}}}},
+      {"/here", {200, "arrived", {}}},
+      {"/to-file", {302, "redirect body", {{"Location", "file:///etc/hostname"}}}},
+  });
+  HttpClient client(QuickLimits());
+
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/moved"))).bytes(), "arrived");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/to-file"))).bytes(), "");
+
+  std::vector<std::string> targets;
+  for (const auto& request : site.Requests()) targets.push_back(request.target);
+  EXPECT_EQ(targets, (std::vector<std::string>{"/moved", "/here", "/to-file"}));
+}
+
+TEST(FetchPage, RefusedConnectionGivesEmptyText) {
+  const test::RefusedPort port;
+  HttpClient client(QuickLimits());
+  EXPECT_EQ(FetchPage(client, Url(port.Url("/search"))).bytes(), "");
+}
+
+TEST(FetchPage, UrlWithoutWebSchemeGivesEmptyTextWithoutConnecting) {
+  RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nserved"}});
+  const std::string authority = Host(server);
+  const std::vector<std::string> urls = {
+      "",
+      authority + "/search",
+      "localhost:" + authority.substr(authority.find(':') + 1) + "/search",
+      "//" + authority + "/search",
+      "ftp://" + authority + "/search",
+      "gopher://" + authority + "/search",
+      "file:///etc/hostname",
+  };
+  HttpClient client(QuickLimits());
+
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(FetchPage(client, Url(url)).bytes(), "");
+  }
+  EXPECT_EQ(server.Connections(), 0);
+  EXPECT_EQ(FetchPage(client, Url("HTTP://" + authority + "/search")).bytes(), "served")
+      << "the scheme is matched regardless of case";
+}
+
+TEST(FetchLimits, StalledTransferFailsWithoutPartialBody) {
+  FetchLimits limits = QuickLimits();
+  limits.stall_seconds = 1;
+  struct Case {
+    const char* name;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"silent after the request", ""},
+      {"silent after part of the body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpServer server({{c.sent, /*hold_open=*/true}});
+    HttpClient client(limits);
+    EXPECT_EQ(client.HttpGetBody(Url(server.Url("/stall"))), "");
+  }
+}
+
+TEST(FetchLimits, BodyBeyondTheCapFailsAnnouncedOrNot) {
+  FetchLimits limits = QuickLimits();
+  // Larger than one read, so that a cut transfer would have a part to leak.
+  limits.max_body_bytes = 100000;
+  const std::string at_cap(100000, 'a');
+  const std::string over_cap(100001, 'a');
+
+  LoopbackSite site(std::map<std::string, Reply>{{"/at-cap", {200, at_cap, {}}}, {"/over-cap", {200, over_cap, {}}}});
+  HttpClient client(limits);
+  EXPECT_EQ(client.HttpGetBody(Url(site.Url("/at-cap"))), at_cap);
+  EXPECT_EQ(client.HttpGetBody(Url(site.Url("/over-cap"))), "");
+
+  // Without a Content-Length only counting the bytes as they arrive can stop the body.
+  RawHttpServer unannounced({{"HTTP/1.0 200 OK\r\n\r\n" + at_cap}, {"HTTP/1.0 200 OK\r\n\r\n" + over_cap}});
+  EXPECT_EQ(client.HttpGetBody(Url(unannounced.Url("/at-cap"))), at_cap);
+  EXPECT_EQ(client.HttpGetBody(Url(unannounced.Url("/over-cap"))), "");
+}
+
+TEST(FetchLimits, RedirectChainLongerThanTheLimitFails) {
+  FetchLimits limits = QuickLimits();
+  limits.max_redirects = 3;
+  // /hop/N redirects to /hop/N-1; /hop/0 is the page.
+  LoopbackSite site([](const test::SeenRequest& request) {
+    const int hops_left = std::stoi(request.target.substr(std::string("/hop/").size()));
+    if (hops_left == 0) return Reply{200, "landed", {}};
+    return Reply{301, "", {{"Location", "/hop/" + std::to_string(hops_left - 1)}}};
+  });
+  HttpClient client(limits);
+
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/3"))).bytes(), "landed");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/4"))).bytes(), "");
+}
+
+}  // namespace
+}  // namespace qindrel::harvest

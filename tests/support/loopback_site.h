@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace qindrel::test {
+
+// One request as the site saw it.
+struct SeenRequest {
+  std::string method;
+  std::string target;  // path and query, as sent
+  std::string version;
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  // The value of the first header called `name` (any case), or "" when there is none.
+  std::string Header(std::string_view name) const;
+};
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  // Sent as given; a Content-Type here replaces the default "text/html; charset=utf-8".
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// A real HTTP server on 127.0.0.1 at a free port, answering on its own thread until it is
+// destroyed. It records every request, so tests can check what a client asked for.
+class LoopbackSite {
+ public:
+  using Handler = std::function<Reply(const SeenRequest&)>;
+
+  explicit LoopbackSite(Handler handler);
+  // Serves each page at its exact path (the query is ignored) and 404 with an empty body elsewhere.
+  explicit LoopbackSite(std::map<std::string, Reply> pages);
+  ~LoopbackSite();
+  LoopbackSite(const LoopbackSite&) = delete;
+  LoopbackSite& operator=(const LoopbackSite&) = delete;
+
+  // "127.0.0.1:<port>", the form the program takes as its site host.
+  std::string HostPort() const;
+  // "http://127.0.0.1:<port>" followed by `target`.
+  std::string Url(std::string_view target) const;
+  std::vector<SeenRequest> Requests() const;
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::atomic<bool> finished_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<SeenRequest> requests_;
+};
+
+}  // namespace qindrel::test
