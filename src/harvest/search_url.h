@@ -1,0 +1,13 @@
+#pragma once
+
+#include "harvest/city_table.h"
+#include "text/ansi_text.h"
+
+namespace qindrel::harvest {
+
+// The address of one search-result page: http://<site host>/search/category/<city id>/10/
+// <category>r<region>p<page>. Codes go in exactly as given, without padding or conversion.
+text::AnsiText BuildSearchUrl(const CityEntry& city, const text::AnsiText& category_code,
+                              const text::AnsiText& region_code, const text::AnsiText& page_number);
+
+}  // namespace qindrel::harvest
