@@ -1,0 +1,69 @@
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "harvest/fetch_page.h"
+
+namespace {
+
+using qindrel::harvest::FetchPage;
+using qindrel::harvest::HttpClient;
+using qindrel::text::AnsiText;
+
+constexpr char kServing[] = "qindrel-sample-site: serving ";
+
+// Reads the site's first line from `process` and gives its base address, "" when none came.
+std::string ServedAddress(QProcess& process) {
+  while (!process.canReadLine()) {
+    if (!process.waitForReadyRead(10000)) return {};
+  }
+  const std::string line = process.readLine().trimmed().toStdString();
+  return line.starts_with(kServing) ? line.substr(sizeof kServing - 1) : std::string();
+}
+
+// True once the process is gone or a zombie (its parent need not reap it for us).
+bool Ended(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string ignored, state;
+  return !(stat >> ignored >> ignored >> state) || state == "Z";
+}
+
+TEST(SampleSiteProcess, ServesPagesAndEndsOnSigterm) {
+  QProcess site;
+  site.start(QINDREL_SAMPLE_SITE, {"127.0.0.1:0"});
+  const std::string base = ServedAddress(site);
+  ASSERT_FALSE(base.empty());
+
+  HttpClient client;
+  const AnsiText page = FetchPage(client, AnsiText(base + "search/category/2/10/g110r14p1"));
+  EXPECT_NE(page.view().find(AnsiText::fromUtf8("<title>北京").view()), std::string_view::npos);
+  EXPECT_NE(page.view().find("<span class=\"addr\">"), std::string_view::npos);
+
+  site.terminate();
+  ASSERT_TRUE(site.waitForFinished(10000));
+  EXPECT_EQ(site.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(site.exitCode(), 0);
+}
+
+TEST(SampleSiteProcess, EndsWhenItsStarterIsKilled) {
+  QProcess starter;  // a shell that starts the site in the background, as the run script does
+  starter.start("sh", {"-c", "\"$0\" 127.0.0.1:0 & echo $!; wait", QINDREL_SAMPLE_SITE});
+  ASSERT_TRUE(starter.waitForReadyRead(10000));
+  const std::string pid = starter.readLine().trimmed().toStdString();
+  ASSERT_FALSE(ServedAddress(starter).empty());
+  ASSERT_FALSE(Ended(pid));
+
+  starter.kill();  // SIGKILL: the shell gets no chance to pass anything on
+  starter.waitForFinished(10000);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Ended(pid) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(Ended(pid));
+}
+
+}  // namespace
