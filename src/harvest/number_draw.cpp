@@ -7,10 +7,10 @@
 namespace qindrel::harvest {
 namespace {
 
-// Draws an entry of a non-empty table and records the draw.
-const text::AnsiText& DrawEntry(NumberDraw& draw, std::span<const text::AnsiText> table, HarvestState& state) {
+// Draws an entry of the table and records the draw; an empty table gives draw 0 and no text.
+text::AnsiText DrawEntry(NumberDraw& draw, std::span<const text::AnsiText> table, HarvestState& state) {
   state.last_draw = draw.DrawNumber(static_cast<int>(table.size()));
-  return table[static_cast<size_t>(state.last_draw) - 1];
+  return state.last_draw > 0 ? table[static_cast<size_t>(state.last_draw) - 1] : text::AnsiText();
 }
 
 }  // namespace

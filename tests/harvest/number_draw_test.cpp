@@ -44,6 +44,13 @@ TEST(NumberDraw, NoNumberForAnEmptyRange) {
   NumberDraw draw([] { return 5u; });
   EXPECT_EQ(draw.DrawNumber(0), 0);
   EXPECT_EQ(draw.DrawNumber(-3), 0);
+
+  HarvestState state;
+  state.last_draw = 3;
+  state.region_code = text::AnsiText("14");
+  DrawRegion(draw, CityEntry{9, text::AnsiText("x"), text::AnsiText("9"), {}}, state);
+  EXPECT_EQ(state.last_draw, 0);
+  EXPECT_EQ(state.region_code, text::AnsiText());
 }
 
 TEST(DrawRegionAndCategory, WriteTheDrawnCodes) {
