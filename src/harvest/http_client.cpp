@@ -27,10 +27,7 @@ ParsedUrl ParseWebUrl(const text::AnsiText& url) {
   if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
   const bool web = curl_strequal(scheme, "http") || curl_strequal(scheme, "https");
   curl_free(scheme);
-  if (!web) return nullptr;
-  // curl leaves the fragment out of the request anyway; dropping it here makes that explicit.
-  curl_url_set(parsed.get(), CURLUPART_FRAGMENT, nullptr, 0);
-  return parsed;
+  return web ? std::move(parsed) : nullptr;
 }
 
 struct Body {
