@@ -1,0 +1,29 @@
+#include "skin/apply_skin.h"
+
+#include <QCoreApplication>
+
+#include "skin/missing_entry_box.h"
+#include "skin/skin_library.h"
+#include "skin/skin_set.h"
+
+namespace qindrel::skin {
+
+bool ApplySkin(int skin_number) {
+  const QString directory = QCoreApplication::applicationDirPath();
+  EnsureSkinLibrary(directory);
+
+  static SkinEntry entry = nullptr;
+  if (entry == nullptr) entry = LoadSkinEntry(directory);
+  if (entry == nullptr) {
+    ShowMissingEntryBox();
+    return false;
+  }
+
+  // The library takes what it needs during the call; the copy goes when this scope ends.
+  const QByteArray data = BuiltInSkin(skin_number);
+  entry(data.isEmpty() ? nullptr : reinterpret_cast<const unsigned char*>(data.constData()),
+        static_cast<int>(data.size()), "", 0, 0, 0);
+  return true;
+}
+
+}  // namespace qindrel::skin

@@ -1,0 +1,20 @@
+#include "skin/engine/application_skin.h"
+
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace qindrel::skin {
+
+void DressApplication(QApplication& app, const Skin& skin) {
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(fusion);
+  }
+  QPalette palette = QApplication::style()->standardPalette();
+  for (const PaletteEntry& entry : skin.palette) {
+    palette.setColor(entry.group, entry.role, entry.color);
+  }
+  QApplication::setPalette(palette);
+  app.setStyleSheet(skin.styleSheet);
+}
+
+}  // namespace qindrel::skin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qindrel::skin {
+
+inline constexpr char kSkinLibraryFileName[] = "SkinH_EL.dll";
+inline constexpr char kSkinEntryName[] = "SkinH_AttachRes";
+
+// The skin library's entry: skin file bytes and their count, a text and three integers.
+using SkinEntry = int (*)(const unsigned char* data, int size, const char* text, int, int, int);
+
+// The skin engine's library file as built, carried inside the program.
+QByteArray SkinLibraryImage();
+
+// `directory` (no trailing separator) followed by the library's file name.
+QString SkinLibraryPath(const QString& directory);
+
+// Puts the library image into `directory` unless an entry of the library's name is already
+// there, which is then left exactly as it is, whatever it holds. The image is written to a
+// temporary file first and given the library's name only when complete, so an interrupted
+// start never leaves a cut library that later starts would take as present. Failures are
+// not reported: loading then falls back to the standard library search.
+void EnsureSkinLibrary(const QString& directory);
+
+// The entry of the library in `directory`, or, when no library can be loaded from there, of
+// the one the standard library search finds. The library stays loaded for the rest of the
+// process. Null when no library could be loaded or the loaded one lacks the entry; whatever
+// was loaded is then unloaded again.
+SkinEntry LoadSkinEntry(const QString& directory);
+
+}  // namespace qindrel::skin

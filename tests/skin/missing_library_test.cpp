@@ -1,0 +1,36 @@
+// ApplySkin in a program whose directory holds a folder named like the library, with no
+// library on the standard search path: the fatal box, then the stop.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "skin/apply_skin.h"
+#include "support/message_box_closer.h"
+
+namespace qindrel::skin {
+namespace {
+
+TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
+  const QString blocker = QCoreApplication::applicationDirPath() + QStringLiteral("/SkinH_EL.dll");
+  ASSERT_TRUE(QDir().mkpath(blocker));
+  ASSERT_TRUE(QDir(blocker).isEmpty());
+
+  std::vector<SeenBox> seen;
+  MessageBoxCloser closer([&](const SeenBox& box) { seen.push_back(box); });
+
+  EXPECT_FALSE(ApplySkin(11));
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+  EXPECT_EQ(seen[0].text,
+            QStringLiteral("运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n"));
+  EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+  EXPECT_FALSE(seen[0].hasParent);
+  EXPECT_TRUE(QFileInfo(blocker).isDir());
+  EXPECT_TRUE(QDir(blocker).isEmpty());
+}
+
+}  // namespace
+}  // namespace qindrel::skin

@@ -1,0 +1,192 @@
+// Placing the skin library next to the program, loading it from there, and the fatal box.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "skin/missing_entry_box.h"
+#include "skin/skin_library.h"
+#include "support/message_box_closer.h"
+
+namespace qindrel::skin {
+namespace {
+
+QStringList Entries(const QString& directory) {
+  return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+}
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+const QDateTime kLongAgo(QDate(2020, 1, 2), QTime(3, 4, 5));
+
+TEST(SkinLibraryImage, IsTheBuiltEngine) {
+  const QByteArray image = SkinLibraryImage();
+  EXPECT_FALSE(image.isEmpty());
+  EXPECT_EQ(image, Contents(QStringLiteral(QINDREL_ENGINE_FILE)));
+}
+
+TEST(EnsureSkinLibrary, FreshDirectoryGetsTheWholeImageAndNothingElse) {
+  QTemporaryDir dir;
+  EnsureSkinLibrary(dir.path());
+  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")});
+  const QFileInfo library(SkinLibraryPath(dir.path()));
+  EXPECT_TRUE(library.isFile() && !library.isSymLink());
+  EXPECT_TRUE(library.permissions().testFlag(QFile::ReadOther));
+  EXPECT_EQ(Contents(library.filePath()), SkinLibraryImage());
+}
+
+// A snapshot of whatever lies at a path, for "left untouched".
+struct EntryState {
+  bool exists = false;
+  bool isDir = false;
+  QString linkTarget;
+  QByteArray contents;
+  QStringList children;
+  QDateTime modified;
+
+  static EntryState Of(const QString& path) {
+    const QFileInfo info(path);
+    return {info.exists() || info.isSymLink(), info.isDir(), info.symLinkTarget(),
+            info.isFile() ? Contents(path) : QByteArray(), info.isDir() ? Entries(path) : QStringList(),
+            info.exists() ? info.lastModified() : QDateTime()};
+  }
+  bool operator==(const EntryState&) const = default;
+};
+
+struct Present {
+  const char* what;
+  std::function<void(const QString& path)> make;
+};
+
+void PrintTo(const Present& present, std::ostream* out) { *out << present.what; }
+
+class PresentEntry : public testing::TestWithParam<Present> {};
+
+TEST_P(PresentEntry, IsLeftExactlyAsItIs) {
+  QTemporaryDir dir;
+  const QString path = SkinLibraryPath(dir.path());
+  GetParam().make(path);
+  const EntryState before = EntryState::Of(path);
+  ASSERT_TRUE(before.exists);
+
+  EnsureSkinLibrary(dir.path());
+
+  EXPECT_EQ(EntryState::Of(path), before);
+  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileFolderOrLink, PresentEntry,
+    testing::Values(
+        Present{"another version of the library",
+                [](const QString& path) {
+                  WriteFile(path, "an older build");
+                  QFile file(path);
+                  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                  ASSERT_TRUE(file.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
+                }},
+        Present{"an empty file", [](const QString& path) { WriteFile(path, {}); }},
+        Present{"a folder", [](const QString& path) {
+                  ASSERT_TRUE(QDir().mkpath(path));
+                  WriteFile(path + QStringLiteral("/inside"), "x");
+                }},
+        Present{"a link to nowhere", [](const QString& path) {
+                  ASSERT_TRUE(QFile::link(path + QStringLiteral(".missing"), path));
+                }}));
+
+TEST(EnsureSkinLibrary, UnwritablePlacesAreSilentlySkipped) {
+  QTemporaryDir dir;
+  const QString regularFile = dir.filePath(QStringLiteral("file"));
+  WriteFile(regularFile, "x");
+
+  for (const QString& place : {dir.filePath(QStringLiteral("missing")), regularFile}) {
+    EnsureSkinLibrary(place);
+    EXPECT_FALSE(QFileInfo::exists(SkinLibraryPath(place))) << place.toStdString();
+  }
+  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("file")});
+}
+
+TEST(EnsureSkinLibrary, TwoStartsAtOnceLeaveOneWholeLibrary) {
+  for (int round = 0; round < 20; ++round) {
+    QTemporaryDir dir;
+    std::thread other([&] { EnsureSkinLibrary(dir.path()); });
+    EnsureSkinLibrary(dir.path());
+    other.join();
+    ASSERT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")}) << "round " << round;
+    ASSERT_EQ(Contents(SkinLibraryPath(dir.path())), SkinLibraryImage()) << "round " << round;
+  }
+}
+
+TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
+  QTemporaryDir dir;
+  EnsureSkinLibrary(dir.path());
+  EXPECT_NE(LoadSkinEntry(dir.path()), nullptr);
+}
+
+// Nothing usable in the directory and, for a test program, nothing on the standard search path.
+struct Unusable {
+  const char* what;
+  std::function<void(const QString& directory)> make;
+};
+
+void PrintTo(const Unusable& unusable, std::ostream* out) { *out << unusable.what; }
+
+class UnusableLibrary : public testing::TestWithParam<Unusable> {};
+
+TEST_P(UnusableLibrary, GivesNoEntry) {
+  QTemporaryDir dir;
+  const QString directory = dir.filePath(QStringLiteral("program"));
+  GetParam().make(directory);
+  EXPECT_EQ(LoadSkinEntry(directory), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NothingToLoad, UnusableLibrary,
+    testing::Values(
+        Unusable{"no directory", [](const QString&) {}},
+        Unusable{"no file", [](const QString& d) { ASSERT_TRUE(QDir().mkpath(d)); }},
+        Unusable{"a folder of that name",
+                 [](const QString& d) { ASSERT_TRUE(QDir().mkpath(SkinLibraryPath(d))); }},
+        Unusable{"a library cut after its headers",
+                 [](const QString& d) {
+                   ASSERT_TRUE(QDir().mkpath(d));
+                   WriteFile(SkinLibraryPath(d), SkinLibraryImage().first(4096));
+                 }},
+
+        Unusable{"a library without the entry", [](const QString& d) {
+                   ASSERT_TRUE(QDir().mkpath(d));
+                   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_NO_ENTRY_LIBRARY), SkinLibraryPath(d)));
+                 }}));
+
+TEST(MissingEntryBox, ShowsTheErrorOwnedByNoWindowUntilClosed) {
+  std::vector<SeenBox> seen;
+  MessageBoxCloser closer([&](const SeenBox& box) { seen.push_back(box); });
+
+  ShowMissingEntryBox();
+
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
+  EXPECT_EQ(seen[0].text,
+            QStringLiteral("运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n"));
+  EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(seen[0].buttons, QMessageBox::Ok);
+  EXPECT_FALSE(seen[0].hasParent);
+}
+
+}  // namespace
+}  // namespace qindrel::skin

@@ -1,0 +1,25 @@
+#include "support/message_box_closer.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace qindrel::skin {
+
+MessageBoxCloser::MessageBoxCloser(std::function<void(const SeenBox&)> onBox, QObject* parent)
+    : QObject(parent), onBox_(std::move(onBox)) {
+  startTimer(20);
+}
+
+void MessageBoxCloser::timerEvent(QTimerEvent*) {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || !box->isVisible()) return;
+  onBox_(SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                 box->parentWidget() != nullptr});
+  if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+    ok->click();
+  } else {
+    box->reject();
+  }
+}
+
+}  // namespace qindrel::skin
