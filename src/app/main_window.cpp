@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
@@ -10,9 +11,11 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include "app/list_actions.h"
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
 #include "app/window_keys.h"
+#include "skin/apply_skin.h"
 
 namespace qindrel::app {
 namespace {
@@ -72,7 +75,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
+    : QWidget(parent), values_(values), run_(*this, values.harvest, values.matcher, values.draw, values.http) {
   setWindowTitle(QStringLiteral("QindrelV1.0"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -92,6 +96,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   statusBar_->addWidget(statusText_);
 
   new WindowKeys(this, {exportButton_, nextPageButton_, cancelButton_, generateButton_});
+  ConnectHandlers();
 
   if (const QScreen* screen = this->screen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -155,7 +160,25 @@ QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
   return page;
 }
 
+void MainWindow::ConnectHandlers() {
+  // A harvest blocks the window while the page is fetched; the cursor says so.
+  const auto waiting = [](auto harvest) {
+    return [harvest] {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      harvest();
+      QApplication::restoreOverrideCursor();
+    };
+  };
+  connect(generateButton_, &QPushButton::clicked, this, waiting([this] { run_.Generate(); }));
+  connect(nextPageButton_, &QPushButton::clicked, this, waiting([this] { run_.NextPage(); }));
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { Cancel(*this, values_.harvest); });
+  connect(exportButton_, &QPushButton::clicked, this, [] { ExportNotice(); });
+  connect(resultList_, &ResultList::rowsAreaDoubleClicked, this,
+          [this] { CopyAddress(*this, values_.last_selection); });
+}
+
 bool MainWindow::OnMainWindowCreated() {
+  if (!skin::ApplySkin(11)) return false;
   SetControlEnabled(harvest::Control::kModeList, false);
   SetControlEnabled(harvest::Control::kNextPageButton, false);
   SelectCity(0);

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "harvest/harvest_state.h"
+#include "harvest/http_client.h"
+#include "harvest/number_draw.h"
+#include "text/pattern_matcher.h"
 
 namespace qindrel::app {
 
@@ -10,6 +13,9 @@ namespace qindrel::app {
 // window exists and released once, after the message loop has ended.
 struct ProcessValues {
   harvest::HarvestState harvest;
+  text::PatternMatcher matcher;
+  harvest::NumberDraw draw;
+  harvest::HttpClient http;
   // The rows selected at the last double-click on the result list.
   std::vector<int> last_selection;
 };

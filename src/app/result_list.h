@@ -18,7 +18,7 @@ class ResultList : public QTableView {
   void SetCellText(int row, int column, const text::AnsiText& text) { model_.SetCellText(row, column, text); }
   text::AnsiText CellText(int row, int column) const { return model_.CellText(row, column); }
   int RowCount() const { return model_.rowCount(); }
-  void DeleteRow(int row) { model_.DeleteRow(row); }
+  void DeleteRows(int first, int count) { model_.DeleteRows(first, count); }
   // Indices of the selected rows, ascending; at most one, as the list selects single rows.
   std::vector<int> SelectedRows() const;
 

@@ -1,5 +1,7 @@
 #include "app/result_list_model.h"
 
+#include <algorithm>
+
 #include "app/qt_text.h"
 
 namespace qindrel::app {
@@ -23,10 +25,12 @@ text::AnsiText ResultListModel::CellText(int row, int column) const {
   return IsCell(row, column) ? rows_[row][column].text : text::AnsiText();
 }
 
-void ResultListModel::DeleteRow(int row) {
-  if (row < 0 || row >= rowCount()) return;
-  beginRemoveRows({}, row, row);
-  rows_.erase(rows_.begin() + row);
+void ResultListModel::DeleteRows(int first, int count) {
+  const int begin = std::max(first, 0);
+  const int end = std::min(first + std::max(count, 0), rowCount());
+  if (begin >= end) return;
+  beginRemoveRows({}, begin, end - 1);
+  rows_.erase(rows_.begin() + begin, rows_.begin() + end);
   endRemoveRows();
 }
 

@@ -21,7 +21,9 @@ class ResultListModel : public QAbstractTableModel {
   int AppendRow();
   void SetCellText(int row, int column, const text::AnsiText& text);
   text::AnsiText CellText(int row, int column) const;
-  void DeleteRow(int row);
+  // Removes `count` rows from `first` on; the rows after them move up. Rows that do not
+  // exist are left out of the range.
+  void DeleteRows(int first, int count);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

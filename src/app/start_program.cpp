@@ -10,7 +10,7 @@ int StartProgram() {
   auto values = std::make_unique<ProcessValues>();
   int status = -1;
   {
-    MainWindow window;
+    MainWindow window(*values);
     if (window.OnMainWindowCreated()) {
       window.show();
       status = QApplication::exec();

@@ -13,7 +13,7 @@ namespace qindrel::app {
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_ = std::make_unique<MainWindow>();
+    window_ = std::make_unique<MainWindow>(values_);
     ASSERT_TRUE(window_->OnMainWindowCreated());
     window_->show();
     QApplication::setActiveWindow(window_.get());
@@ -27,6 +27,7 @@ class MainWindowTest : public testing::Test {
     return widget;
   }
 
+  ProcessValues values_;
   std::unique_ptr<MainWindow> window_;
 };
 

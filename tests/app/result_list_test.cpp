@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "notice_watcher.h"
 
 namespace qindrel::app {
 namespace {
@@ -24,6 +25,8 @@ class ResultListTest : public MainWindowTest {
   QPoint CellCenter(int row, int column) {
     return list().visualRect(list().model()->index(row, column)).center();
   }
+
+  NoticeWatcher notices_;  // a double-click on a row confirms the copy
 };
 
 TEST_F(ResultListTest, AppendGivesTheIndexOfTheNewEmptyRow) {
@@ -38,10 +41,21 @@ TEST_F(ResultListTest, AppendGivesTheIndexOfTheNewEmptyRow) {
 
 TEST_F(ResultListTest, DeleteRowMovesTheLaterRowsUp) {
   AddRows({"朝阳区建国路1号", "海淀区中关村大街2号", "东城区东单北大街3号"});
-  list().DeleteRow(0);
+  list().DeleteRows(0, 1);
   ASSERT_EQ(list().RowCount(), 2);
   EXPECT_EQ(list().CellText(0, 1), AnsiText::fromUtf8("海淀区中关村大街2号"));
   EXPECT_EQ(list().CellText(1, 1), AnsiText::fromUtf8("东城区东单北大街3号"));
+}
+
+TEST_F(ResultListTest, DeleteRowsKeepsToTheRowsThatExist) {
+  AddRows({"a", "b", "c", "d"});
+  list().DeleteRows(-2, 3);  // of rows -2..0 only row 0 exists
+  list().DeleteRows(2, 5);   // rows 2.. of the three left: "d"
+  ASSERT_EQ(list().RowCount(), 2);
+  EXPECT_EQ(list().CellText(0, 1), AnsiText("b"));
+  EXPECT_EQ(list().CellText(1, 1), AnsiText("c"));
+  list().DeleteRows(0, list().RowCount());
+  EXPECT_EQ(list().RowCount(), 0);
 }
 
 TEST_F(ResultListTest, RowsThatDoNotExistChangeNothingAndReadEmpty) {
@@ -49,7 +63,7 @@ TEST_F(ResultListTest, RowsThatDoNotExistChangeNothingAndReadEmpty) {
   for (int row : {-1, 1, 7}) {
     SCOPED_TRACE(row);
     list().SetCellText(row, 1, AnsiText("x"));
-    list().DeleteRow(row);
+    list().DeleteRows(row, 1);
     EXPECT_TRUE(list().CellText(row, 1).empty());
   }
   list().SetCellText(0, 2, AnsiText("x"));

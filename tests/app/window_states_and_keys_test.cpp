@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
+#include "notice_watcher.h"
 
 namespace qindrel::app {
 namespace {
@@ -65,6 +66,7 @@ class WindowKeysTest : public MainWindowTest {
   }
 
   std::vector<std::string> clicked_;
+  NoticeWatcher notices_;  // Export answers with a notice
 };
 
 TEST_F(WindowKeysTest, EnterClicksTheFocusedButton) {

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
-  qindrel::app::MainWindow window;
+  qindrel::app::ProcessValues values;
+  qindrel::app::MainWindow window(values);
   if (!window.OnMainWindowCreated()) return 1;
   if (argc == 3) {
     if (auto* tabs = window.findChild<QTabWidget*>()) tabs->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());

@@ -1,0 +1,40 @@
+#include "app/list_actions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include "app/main_window.h"
+#include "app/qt_text.h"
+
+namespace qindrel::app {
+namespace {
+
+// The program's one kind of notice: owned by no window, no icon, one OK button.
+void ShowNotice(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+void Cancel(MainWindow& window, harvest::HarvestState& state) {
+  ResultList& list = window.resultList();
+  list.DeleteRows(0, list.RowCount());
+  window.SetControlEnabled(harvest::Control::kGenerateButton, true);
+  window.SetControlEnabled(harvest::Control::kNextPageButton, false);
+  window.SetControlEnabled(harvest::Control::kCityList, true);
+  state.row_serial = 0;
+}
+
+void CopyAddress(MainWindow& window, std::vector<int>& last_selection) {
+  last_selection = window.resultList().SelectedRows();
+  if (last_selection.empty()) return;
+  const text::AnsiText address = window.resultList().CellText(last_selection.front(), 1);
+  QGuiApplication::clipboard()->setText(ToQString(address));
+  ShowNotice(QStringLiteral("已复制到粘贴板中。"));
+}
+
+void ExportNotice() { ShowNotice(QStringLiteral("暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。")); }
+
+}  // namespace qindrel::app

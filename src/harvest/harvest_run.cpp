@@ -1,0 +1,98 @@
+#include "harvest/harvest_run.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+
+#include "harvest/fetch_page.h"
+#include "harvest/search_url.h"
+#include "text/marker_extraction.h"
+#include "text/whole_characters.h"
+
+namespace qindrel::harvest {
+namespace {
+
+using text::AnsiText;
+
+constexpr std::size_t kTitlePrefixBytes = 10;
+
+const AnsiText& BusyText() {
+  static const AnsiText text = AnsiText::fromUtf8("正在生成地址，请稍等。");
+  return text;
+}
+
+AnsiText ResultText(int row_count) {
+  static const AnsiText before = AnsiText::fromUtf8("现在已经生成了");
+  static const AnsiText after = AnsiText::fromUtf8("条地址！");
+  return before + AnsiText(std::to_string(row_count)) + after;
+}
+
+AnsiText Decimal(std::int64_t value) { return AnsiText(std::to_string(value)); }
+
+AnsiText NextPageNumber(const AnsiText& page_number) {
+  std::int64_t value = 0;
+  std::from_chars(page_number.view().data(), page_number.view().data() + page_number.size(), value);
+  return Decimal(value + 1);
+}
+
+}  // namespace
+
+HarvestRun::HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
+                       HttpClient& http)
+    : window_(window), state_(state), matcher_(matcher), draw_(draw), http_(http) {}
+
+void HarvestRun::Generate() {
+  window_.SetControlEnabled(Control::kNextPageButton, true);
+  state_.page_number = AnsiText("1");
+  const CityEntry* city = ResolveCity(window_.CitySelection());
+  if (city == nullptr) return;
+  BeginPage();
+  DrawRegion(draw_, *city, state_);
+  DrawCategory(draw_, state_);
+  HarvestPage(*city);
+}
+
+void HarvestRun::NextPage() {
+  state_.page_number = NextPageNumber(state_.page_number);
+  const CityEntry* city = ResolveCity(window_.CitySelection());
+  if (city == nullptr) return;
+  BeginPage();
+  HarvestPage(*city);
+}
+
+void HarvestRun::BeginPage() {
+  window_.SetStatusText(BusyText());
+  window_.SetControlEnabled(Control::kCityList, false);
+  window_.SetControlEnabled(Control::kGenerateButton, false);
+  // The fetch blocks until the page is in: show the busy state before it starts.
+  window_.ShowChangesNow();
+}
+
+void HarvestRun::HarvestPage(const CityEntry& city) {
+  static const AnsiText kTitlePattern("<title>(.*?)</title>");
+  static const AnsiText kTitleOpen("<title>");
+  static const AnsiText kTitleClose("</title>");
+  static const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
+  static const AnsiText kAddressOpen("<span class=\"addr\">");
+  static const AnsiText kAddressClose("</span>");
+
+  state_.page_text = FetchPage(http_, BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number));
+
+  matcher_.Create(kTitlePattern, state_.page_text);
+  const AnsiText title = text::TextBetween(matcher_.MatchText(1), kTitleOpen, kTitleClose);
+  state_.title_prefix = text::LeadingWholeCharacters(title, kTitlePrefixBytes);
+
+  matcher_.Create(kAddressPattern, state_.page_text);
+  const int count = matcher_.MatchCount();
+  for (int i = 1; i <= count; ++i) {
+    ++state_.row_serial;
+    const AnsiText address = text::TextBetween(matcher_.MatchText(i), kAddressOpen, kAddressClose);
+    state_.row_text = state_.title_prefix + address;
+    const int row = window_.AppendRow();
+    window_.SetCellText(row, 0, Decimal(state_.row_serial));
+    window_.SetCellText(row, 1, state_.row_text);
+  }
+  window_.SetStatusText(ResultText(window_.RowCount()));
+}
+
+}  // namespace qindrel::harvest

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "harvest/city_table.h"
+#include "harvest/harvest_state.h"
+#include "harvest/harvest_window.h"
+#include "harvest/http_client.h"
+#include "harvest/number_draw.h"
+#include "text/pattern_matcher.h"
+
+namespace qindrel::harvest {
+
+// Generate and Next page: fetch one result page of the drawn search and add a numbered row
+// per address on it. Every failure shows only as fewer rows; the window ends paging either way.
+class HarvestRun {
+ public:
+  HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
+             HttpClient& http);
+
+  // Starts a new search of the selected city at page 1 with a freshly drawn region and category.
+  void Generate();
+  // Fetches the following page of the last Generate's search.
+  void NextPage();
+
+ private:
+  void BeginPage();
+  void HarvestPage(const CityEntry& city);
+
+  HarvestWindow& window_;
+  HarvestState& state_;
+  text::PatternMatcher& matcher_;
+  NumberDraw& draw_;
+  HttpClient& http_;
+};
+
+}  // namespace qindrel::harvest
