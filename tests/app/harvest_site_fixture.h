@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QTest>
+
+#include "main_window_fixture.h"
+#include "notice_watcher.h"
+#include "support/loopback_site.h"
+
+namespace qindrel::app {
+
+// The real window fetching from a loopback site. The site stands where the system proxy
+// points, so the program's requests keep their compiled-in host and reach the test unchanged:
+// the site sees each whole search URL.
+class HarvestSiteTest : public MainWindowTest {
+ protected:
+  using PageFor = std::function<test::Reply(const std::string& url)>;
+
+  void SetUp() override {
+    site_ = std::make_unique<test::LoopbackSite>([this](const test::SeenRequest& request) {
+      return page_for_(request.target);
+    });
+    saved_proxy_ = Env("http_proxy");
+    saved_no_proxy_ = Env("no_proxy");
+    setenv("http_proxy", ("http://" + site_->HostPort()).c_str(), 1);
+    setenv("no_proxy", "", 1);
+    MainWindowTest::SetUp();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    RestoreEnv("http_proxy", saved_proxy_);
+    RestoreEnv("no_proxy", saved_no_proxy_);
+  }
+
+  // Every URL the window asked for, in order.
+  std::vector<std::string> RequestedUrls() const {
+    std::vector<std::string> urls;
+    for (const test::SeenRequest& request : site_->Requests()) urls.push_back(request.target);
+    return urls;
+  }
+
+  void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+
+  std::string Cell(int row, int column) { return window_->resultList().CellText(row, column).toUtf8(); }
+  QString Status() const { return window_->findChild<QStatusBar*>()->findChild<QLabel*>()->text(); }
+
+  PageFor page_for_ = [](const std::string&) { return test::Reply{404, {}, {}}; };
+  NoticeWatcher notices_;
+
+ private:
+  static std::optional<std::string> Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+  }
+  static void RestoreEnv(const char* name, const std::optional<std::string>& value) {
+    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+  }
+
+  std::unique_ptr<test::LoopbackSite> site_;
+  std::optional<std::string> saved_proxy_;
+  std::optional<std::string> saved_no_proxy_;
+};
+
+// A result page as the site writes it: a title, then one address span per line.
+inline std::string ResultPage(const std::string& title, const std::vector<std::string>& addresses) {
+  std::string page = "<html><head><title>" + title + "</title></head><body>\n";
+  for (const std::string& address : addresses) page += "<li><span class=\"addr\">" + address + "</span></li>\n";
+  return page + "</body></html>";
+}
+
+inline std::vector<std::string> Addresses(int count, const std::string& road) {
+  std::vector<std::string> addresses;
+  for (int i = 1; i <= count; ++i) addresses.push_back(road + std::to_string(i) + "号");
+  return addresses;
+}
+
+// The page number at the end of a search URL ("...p12" gives 12), -1 when there is none.
+inline int PageNumberOf(const std::string& url) {
+  const size_t p = url.rfind('p');
+  return p == std::string::npos ? -1 : std::atoi(url.c_str() + p + 1);
+}
+
+}  // namespace qindrel::app

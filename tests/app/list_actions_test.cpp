@@ -1,0 +1,102 @@
+// Copying a row by double-click and the export notice, in the real window.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "harvest_site_fixture.h"
+
+namespace qindrel::app {
+namespace {
+
+const QString kCopied = QStringLiteral("已复制到粘贴板中。");
+const QString kExportNotice = QStringLiteral("暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。");
+
+class ListActionsTest : public HarvestSiteTest {
+ protected:
+  void Harvest(const std::string& page) {
+    page_for_ = [page](const std::string&) { return test::Reply{200, page, {}}; };
+    Click("按钮_生成");
+  }
+
+  void DoubleClickAt(QPoint point) {
+    ResultList& list = window_->resultList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, point);
+  }
+
+  void DoubleClickRow(int row) {
+    ResultList& list = window_->resultList();
+    DoubleClickAt(list.visualRect(list.model()->index(row, 1)).center());
+  }
+
+  void ExpectOneNotice(const QString& text) {
+    ASSERT_EQ(notices_.notices().size(), 1u);
+    const NoticeWatcher::Notice& notice = notices_.notices().front();
+    EXPECT_EQ(notice.caption, "信息：");
+    EXPECT_EQ(notice.text, text);
+    EXPECT_EQ(notice.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(notice.buttons, 1);
+    EXPECT_FALSE(notice.owned);
+  }
+};
+
+TEST_F(ListActionsTest, DoubleClickCopiesExactlyTheAddressColumn) {
+  Harvest(ResultPage("朝阳区美食", Addresses(8, "朝阳区建国路")));
+  QGuiApplication::clipboard()->setText("earlier");
+  DoubleClickRow(5);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "朝阳区美食朝阳区建国路6号");
+  EXPECT_EQ(values_.last_selection, std::vector<int>{5});
+  ExpectOneNotice(kCopied);
+}
+
+TEST_F(ListActionsTest, ALongAddressIsCopiedWhole) {
+  const std::string road(600, 'x');
+  Harvest(ResultPage("美食", {road + "路1号"}));
+  DoubleClickRow(0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "美食" + road + "路1号");
+  ExpectOneNotice(kCopied);
+}
+
+TEST_F(ListActionsTest, AnEmptyAddressCopiesAnEmptyTextAndConfirms) {
+  Harvest("<span class=\"addr\"></span>");
+  QGuiApplication::clipboard()->setText("earlier");
+  DoubleClickRow(0);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+  ExpectOneNotice(kCopied);
+}
+
+TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
+  Harvest(ResultPage("美食", Addresses(2, "建国路")));
+  QGuiApplication::clipboard()->setText("earlier");
+  DoubleClickAt(QPoint(20, window_->resultList().viewport()->height() - 5));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
+  EXPECT_TRUE(values_.last_selection.empty());
+  EXPECT_TRUE(notices_.notices().empty());
+}
+
+TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
+  Click("按钮_导出");  // idle, empty list
+  Harvest(ResultPage("美食", Addresses(2, "建国路")));
+  Click("按钮_导出");  // paging, with rows
+  Click("按钮_取消");
+  Click("按钮_导出");  // idle again
+  ASSERT_EQ(notices_.notices().size(), 3u);
+  for (const NoticeWatcher::Notice& notice : notices_.notices()) {
+    EXPECT_EQ(notice.caption, "信息：");
+    EXPECT_EQ(notice.text, kExportNotice);
+  }
+  EXPECT_EQ(window_->RowCount(), 0);
+}
+
+TEST_F(ListActionsTest, EnterOnTheListShowsTheExportNotice) {
+  Harvest(ResultPage("美食", Addresses(2, "建国路")));
+  window_->resultList().setFocus();
+  QTest::keyClick(&window_->resultList(), Qt::Key_Return);
+  ExpectOneNotice(kExportNotice);
+  EXPECT_EQ(window_->RowCount(), 2);
+}
+
+}  // namespace
+}  // namespace qindrel::app
