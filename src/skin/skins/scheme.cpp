@@ -53,6 +53,7 @@ ColorMap SchemeColors(const ColorScheme& scheme) {
   c[u"panel"_s] = dark ? Mix(face, kWhite, 0.04f) : Mix(face, kWhite, 0.5f);
   c[u"text"_s] = text;
   c[u"muted"_s] = Mix(face, text, 0.45f);
+  c[u"soft_text"_s] = Mix(text, face, 0.3f);
   c[u"border"_s] = Mix(face, text, 0.28f);
   c[u"soft_border"_s] = Mix(face, text, 0.16f);
   c[u"base"_s] = base;
@@ -74,6 +75,15 @@ ColorMap SchemeColors(const ColorScheme& scheme) {
   c[u"scroll_handle"_s] = Mix(face, text, 0.22f);
   c[u"scroll_handle_hover"_s] = Mix(face, accent, 0.5f);
   return c;
+}
+
+// What the template's placeholders stand for: every colour by its "#rrggbb" name, and the
+// engine's arrow image that stands out from the skin's fields.
+std::map<QString, QString> TemplateValues(const ColorMap& colors) {
+  std::map<QString, QString> values;
+  for (const auto& [name, color] : colors) values[name] = color.name();
+  values[u"arrow"_s] = Luminance(colors.at(u"base"_s)) < 0.2 ? u"arrow_light"_s : u"arrow_dark"_s;
+  return values;
 }
 
 std::vector<PaletteEntry> SchemePalette(const ColorMap& c) {
@@ -140,17 +150,18 @@ std::optional<std::vector<ColorScheme>> ParseSchemeTable(const QString& table, Q
 std::optional<Skin> MakeSkin(const ColorScheme& scheme, const QString& styleTemplate,
                              QString& error) {
   const ColorMap colors = SchemeColors(scheme);
+  const std::map<QString, QString> values = TemplateValues(colors);
   static const QRegularExpression kPlaceholder(u"\\{\\{([a-z_]+)\\}\\}"_s);
   QString styleSheet;
   qsizetype copied = 0;
   for (const QRegularExpressionMatch& match : kPlaceholder.globalMatch(styleTemplate)) {
-    const auto color = colors.find(match.captured(1));
-    if (color == colors.end()) {
-      error = u"unknown colour {{%1}}"_s.arg(match.captured(1));
+    const auto value = values.find(match.captured(1));
+    if (value == values.end()) {
+      error = u"unknown placeholder {{%1}}"_s.arg(match.captured(1));
       return std::nullopt;
     }
     styleSheet += QStringView(styleTemplate).sliced(copied, match.capturedStart() - copied);
-    styleSheet += color->second.name();
+    styleSheet += value->second;
     copied = match.capturedEnd();
   }
   styleSheet += QStringView(styleTemplate).sliced(copied);

@@ -22,9 +22,9 @@ struct ColorScheme {
 // when a line is malformed.
 std::optional<std::vector<ColorScheme>> ParseSchemeTable(const QString& table, QString& error);
 
-// The skin of `scheme`: a full palette, and `styleTemplate` with each {{colour}} replaced by
-// that colour of the scheme. Nothing, and the reason in `error`, when the template names a
-// colour that does not exist.
+// The skin of `scheme`: a full palette, and `styleTemplate` with each {{name}} replaced by that
+// colour of the scheme ("#rrggbb"), or by the name of the engine's arrow image for {{arrow}}.
+// Nothing, and the reason in `error`, when the template names something that does not exist.
 std::optional<Skin> MakeSkin(const ColorScheme& scheme, const QString& styleTemplate,
                              QString& error);
 
