@@ -12,7 +12,8 @@
 
 #include "skin/apply_skin.h"
 #include "skin/skin_set.h"
-#include "support/recorded_call.h"
+#include "helpers/qt_printers.h"
+#include "helpers/recorded_call.h"
 
 namespace qindrel::skin {
 namespace {

@@ -11,7 +11,8 @@
 
 #include "skin/missing_entry_box.h"
 #include "skin/skin_library.h"
-#include "support/message_box_closer.h"
+#include "helpers/message_box_closer.h"
+#include "helpers/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 #include <vector>
 
-#include "support/recorded_call.h"
+#include "helpers/recorded_call.h"
 
 namespace {
 
