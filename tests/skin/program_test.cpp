@@ -164,5 +164,35 @@ TEST(InstalledProgram, StartsSkinnedFromAReadOnlyTree) {
   EXPECT_EQ(binEntries, QStringList{QStringLiteral("qindrel")});
 }
 
+// Runs a tool to its end and gives its standard output; a failure is reported to the test.
+QString Output(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(DebianPackage, CarriesTheProgramTheEngineAndTheDesktopEntry) {
+  QTemporaryDir out;
+  Output(QStringLiteral(QINDREL_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                                         QStringLiteral(QINDREL_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
+                                         out.path()});
+  const QStringList packages = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+  ASSERT_EQ(packages.size(), 1) << Entries(out.path()).join(u' ').toStdString();
+  const QString package = out.filePath(packages.front());
+
+  const QString files = Output(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+  for (const char* path : {"./usr/bin/qindrel", "./usr/lib/qindrel/SkinH_EL.dll",
+                           "./usr/share/applications/qindrel.desktop",
+                           "./usr/share/icons/hicolor/scalable/apps/qindrel.svg"}) {
+    EXPECT_TRUE(files.contains(QLatin1StringView(path))) << path;
+  }
+  const QString depends = Output(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Depends")});
+  EXPECT_TRUE(depends.contains(QStringLiteral("libqt6widgets6"))) << depends.toStdString();
+}
+
 }  // namespace
 }  // namespace qindrel::skin
