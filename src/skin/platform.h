@@ -12,8 +12,9 @@ bool EntryExists(const QString& path);
 // Forces the data written through the open file descriptor `fd` to the disk.
 bool SyncFile(int fd);
 
-// Gives the file `source` the second name `target` unless an entry of that name exists; an
-// existing entry is never replaced. False when `target` was not created.
+// Gives the file `source` the name `target` as well (or instead, on file systems without
+// hard links) unless an entry of that name exists; an existing entry is never replaced.
+// False when `target` was not created.
 bool LinkNoReplace(const QString& source, const QString& target);
 
 using Function = void (*)();
@@ -25,7 +26,7 @@ void* OpenLibraryFile(const QString& path);
 // Loads the shared library `name` through the system's standard library search, or null.
 void* OpenLibraryByName(const QString& name);
 
-// The function exported under `name` by a library from OpenLibrary, or null.
+// The function exported under `name` by a loaded library, or null.
 Function FindFunction(void* library, const char* name);
 
 void CloseLibrary(void* library);
