@@ -88,6 +88,11 @@ void ExpectSkin11(const Outcome& outcome) {
   ASSERT_TRUE(skin.has_value());
   EXPECT_EQ((*outcome.window)[QStringLiteral("title")].toString(), QStringLiteral("QindrelV1.0"));
   EXPECT_EQ((*outcome.window)[QStringLiteral("styleSheet")].toString(), skin->styleSheet);
+  for (const PaletteEntry& entry : skin->palette) {
+    if (entry.group == QPalette::All && entry.role == QPalette::Window) {
+      EXPECT_EQ((*outcome.window)[QStringLiteral("windowColor")].toString(), entry.color.name());
+    }
+  }
   EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
 }
 
