@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +21,7 @@ namespace {
 
 constexpr QSize kClientSize(484, 413);
 constexpr int kStatusPartWidth = 483;
+constexpr int kGuiFontPixels = 11;
 constexpr int kNotesFontPixels = 29;
 
 const QString kUsageText = QStringLiteral(
@@ -37,6 +37,17 @@ const QString kNotesText = QStringLiteral(
     "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
     "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
     "说明六：定期更新其他功能。");
+
+// The window's face: a Chinese one first, so that Chinese and Latin text share one set of
+// metrics, and at the size the layout was drawn for: five lines of notes fill their 71 px box.
+QFont ChineseFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Droid Sans Fallback")});
+  font.setPixelSize(kGuiFontPixels);
+  font.setWeight(QFont::Normal);
+  return font;
+}
 
 // Creates a control with its layout name at its place in the parent's client area.
 template <typename Widget, typename... Args>
@@ -81,6 +92,7 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
+  setFont(ChineseFont());
 
   tabs_ = Make<QTabWidget>(this, "选择夹1", QRect(0, 0, 484, 384));
   auto* placement = new TabPagePlacement(tabs_);
@@ -151,11 +163,8 @@ QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
   MakeNotesLabel(middle, "标签9", QRect(9, 14, 432, 71), kUsageText);
   auto* bottom = MakeFrame(notes, "分组框9", QRect(7, 198, 459, 161));
   auto* pending = MakeLabel(bottom, "标签8", QRect(12, 33, 408, 88), QStringLiteral("其他内容待更新..."));
-  QFont large = pending->font();
-  const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-  if (!chinese.isEmpty()) large.setFamilies({chinese.first()});
+  QFont large = ChineseFont();
   large.setPixelSize(kNotesFontPixels);
-  large.setWeight(QFont::Normal);
   pending->setFont(large);
   return page;
 }

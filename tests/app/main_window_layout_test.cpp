@@ -181,6 +181,16 @@ TEST_F(MainWindowLayoutTest, ListsAndStatusBar) {
   EXPECT_EQ(parts.first()->width(), 483);
   EXPECT_TRUE(parts.first()->text().isEmpty());
 
+  // The multi-line notes show every line inside their boxes.
+  for (const char* name : {"标签3", "标签9"}) {
+    SCOPED_TRACE(name);
+    auto* notes = Find<QLabel>(name);
+    EXPECT_TRUE(notes->wordWrap());
+    const QRect needed = notes->fontMetrics().boundingRect(notes->contentsRect(), Qt::TextWordWrap, notes->text());
+    EXPECT_EQ(needed.height() / notes->fontMetrics().lineSpacing(), 5);
+    EXPECT_LE(needed.height(), notes->contentsRect().height());
+  }
+
   auto* large = Find<QLabel>("标签8");
   EXPECT_EQ(large->font().pixelSize(), 29);
   EXPECT_EQ(large->font().weight(), QFont::Normal);
