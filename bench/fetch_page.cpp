@@ -4,21 +4,20 @@
 //   <build dir>/bench/fetch_page_bench   (a Release build; needs curl on PATH)
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "harvest/fetch_page.h"
+#include "page_server.h"
 #include "site_answer.h"
 
 extern char** environ;
 
 namespace {
 
+using qindrel::bench::PageServer;
 using qindrel::harvest::FetchPage;
 using qindrel::harvest::HttpClient;
 using qindrel::text::AnsiText;
@@ -33,39 +32,12 @@ std::string MegabytePage() {
   return page;
 }
 
-class PageServer {
- public:
-  explicit PageServer(std::string page) : page_(std::move(page)) {
-    server_.Get("/page", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(page_, "text/html; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] {
-      server_.listen_after_bind();
-      finished_ = true;
-    });
-  }
-  ~PageServer() {
-    while (!server_.is_running() && !finished_) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page"; }
-  std::size_t PageSize() const { return page_.size(); }
-
- private:
-  std::string page_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::atomic<bool> finished_ = false;
-  std::thread thread_;
-};
 
 PageServer* server = nullptr;
 
 void BM_FetchPage(benchmark::State& state) {
   HttpClient client;
-  const AnsiText url(server->Url());
+  const AnsiText url(server->Url("/page"));
   for (auto _ : state) {
     const AnsiText page = FetchPage(client, url);
     if (page.empty()) state.SkipWithError("FetchPage gave the empty text");
@@ -77,7 +49,7 @@ BENCHMARK(BM_FetchPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HttpGetBody(benchmark::State& state) {
   HttpClient client;
-  const AnsiText url(server->Url());
+  const AnsiText url(server->Url("/page"));
   for (auto _ : state) {
     const std::string body = client.HttpGetBody(url);
     if (body.size() != server->PageSize()) state.SkipWithError("HttpGetBody gave a short body");
@@ -89,7 +61,7 @@ BENCHMARK(BM_HttpGetBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A whole run of `curl -s -o /dev/null URL`, process start included, as a user would time it.
 void BM_CurlCommandLine(benchmark::State& state) {
-  std::string url = server->Url();
+  std::string url = server->Url("/page");
   char curl[] = "curl", silent[] = "-s", output[] = "-o", null[] = "/dev/null";
   char* argv[] = {curl, silent, output, null, url.data(), nullptr};
   for (auto _ : state) {

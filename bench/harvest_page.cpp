@@ -5,20 +5,19 @@
 //   QT_QPA_PLATFORM=offscreen <build dir>/bench/harvest_page_bench   (a Release build)
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
-#include <QApplication>
 #include <QPushButton>
-#include <atomic>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "app/list_actions.h"
 #include "app/main_window.h"
+#include "page_server.h"
 #include "site_answer.h"
 
 namespace {
+
+using qindrel::bench::PageServer;
 
 std::size_t Count(const std::string& text, const std::string& sought) {
   std::size_t count = 0;
@@ -42,38 +41,11 @@ std::string RealisticPage() {
   return page.insert(page.find("<body>") + 6, padding);
 }
 
-class PageServer {
- public:
-  explicit PageServer(std::string page) : page_(std::move(page)) {
-    server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(page_, "text/html; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] {
-      server_.listen_after_bind();
-      finished_ = true;
-    });
-  }
-  ~PageServer() {
-    while (!server_.is_running() && !finished_) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  // The server answers every search as the system proxy, so the compiled-in host stays as it is.
-  std::string ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::size_t PageSize() const { return page_.size(); }
-
- private:
-  std::string page_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::atomic<bool> finished_ = false;
-  std::thread thread_;
-};
 
 void BM_HarvestPage(benchmark::State& state) {
   PageServer server(RealisticPage());
-  setenv("http_proxy", server.ProxyUrl().c_str(), 1);
+  // The server stands as the system proxy, so the compiled-in host stays as it is.
+  setenv("http_proxy", server.Url().c_str(), 1);
   setenv("no_proxy", "", 1);
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
@@ -92,12 +64,3 @@ void BM_HarvestPage(benchmark::State& state) {
 BENCHMARK(BM_HarvestPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

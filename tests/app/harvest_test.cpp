@@ -21,6 +21,14 @@ class HarvestTest : public HarvestSiteTest {
     };
   }
 
+  void ExpectIdle() {
+    EXPECT_EQ(window_->RowCount(), 0);
+    EXPECT_EQ(values_.harvest.row_serial, 0);
+    EXPECT_TRUE(Find("按钮_生成")->isEnabled());
+    EXPECT_FALSE(Find("按钮_下一页")->isEnabled());
+    EXPECT_TRUE(Find("组合框1")->isEnabled());
+  }
+
   void ExpectPaging() {
     EXPECT_FALSE(Find("按钮_生成")->isEnabled());
     EXPECT_TRUE(Find("按钮_下一页")->isEnabled());
@@ -86,11 +94,7 @@ TEST_F(HarvestTest, CancelEmptiesTheListAndTheNextGenerateStartsAfresh) {
   ASSERT_EQ(window_->RowCount(), 27);
 
   Click("按钮_取消");
-  EXPECT_EQ(window_->RowCount(), 0);
-  EXPECT_EQ(values_.harvest.row_serial, 0);
-  EXPECT_TRUE(Find("按钮_生成")->isEnabled());
-  EXPECT_FALSE(Find("按钮_下一页")->isEnabled());
-  EXPECT_TRUE(Find("组合框1")->isEnabled());
+  ExpectIdle();
   EXPECT_EQ(Status(), "现在已经生成了27条地址！");  // the last count stays
 
   window_->SelectCity(2);
@@ -104,11 +108,7 @@ TEST_F(HarvestTest, CancelEmptiesTheListAndTheNextGenerateStartsAfresh) {
 TEST_F(HarvestTest, CancelOnAnEmptyListReturnsToIdle) {
   values_.harvest.row_serial = 5;
   Click("按钮_取消");
-  EXPECT_EQ(window_->RowCount(), 0);
-  EXPECT_EQ(values_.harvest.row_serial, 0);
-  EXPECT_TRUE(Find("按钮_生成")->isEnabled());
-  EXPECT_FALSE(Find("按钮_下一页")->isEnabled());
-  EXPECT_TRUE(Find("组合框1")->isEnabled());
+  ExpectIdle();
   EXPECT_TRUE(RequestedUrls().empty());
 }
 
