@@ -19,6 +19,7 @@
 #include "skin/engine/skin_format.h"
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
+#include "helpers/directory_listing.h"
 #include "helpers/qt_printers.h"
 
 namespace qindrel::skin {
@@ -69,16 +70,6 @@ QString CopyOfProgram(const QTemporaryDir& dir) {
   const QString copy = dir.filePath(QStringLiteral("qindrel"));
   EXPECT_TRUE(QFile::copy(QStringLiteral(QINDREL_PROGRAM), copy));
   return copy;
-}
-
-QStringList Entries(const QString& directory) {
-  return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name);
-}
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void ExpectSkin11(const Outcome& outcome) {

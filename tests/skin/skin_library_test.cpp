@@ -12,20 +12,11 @@
 #include "skin/missing_entry_box.h"
 #include "skin/skin_library.h"
 #include "helpers/message_box_closer.h"
+#include "helpers/directory_listing.h"
 #include "helpers/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {
-
-QStringList Entries(const QString& directory) {
-  return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name);
-}
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
