@@ -14,6 +14,7 @@
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
 #include "app/window_keys.h"
+#include "harvest/city_table.h"
 #include "skin/apply_skin.h"
 
 namespace qindrel::app {
@@ -80,6 +81,7 @@ QLabel* MakeNotesLabel(QWidget* parent, const char* name, QRect geometry, const 
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const QString& caption) {
   auto* button = Make<QPushButton>(parent, name, geometry, caption);
+  button->setAutoDefault(true);  // the default-button look; Enter itself is WindowKeys' rule
   button->setAccessibleName(caption);
   return button;
 }
@@ -125,7 +127,8 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   MakeFrame(choice, "分组框2", QRect(6, 12, 121, 86))->lower();
   MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
   cityList_ = Make<QComboBox>(choice, "组合框1", QRect(50, 31, 65, 20));
-  cityList_->addItems({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("深圳"), QStringLiteral("广州")});
+  // The list shows the city table in its order, so a position in it is the city's list index.
+  for (const harvest::CityEntry& city : harvest::CityTable()) cityList_->addItem(ToQString(city.display_name));
   cityList_->setCurrentIndex(-1);
   cityList_->setAccessibleName(QStringLiteral("城市"));
   MakeLabel(choice, "标签2", QRect(12, 61, 30, 17), QStringLiteral("模式："));

@@ -26,8 +26,10 @@ class Converter {
       char* out_ptr = buffer;
       size_t out_left = sizeof buffer;
       const size_t rc = iconv(handle_, const_cast<char**>(in), in_left, &out_ptr, &out_left);
+      // Taken before the append, whose allocation may change errno.
+      const int error = rc == static_cast<size_t>(-1) ? errno : 0;
       out.append(buffer, out_ptr);
-      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return errno;
+      if (error != 0 && error != E2BIG) return error;
     }
     return 0;
   }

@@ -72,7 +72,8 @@ TEST_F(HarvestTest, PagesAreRequestedInOrderOfOneDrawnSearch) {
 
   const std::vector<std::string> urls = RequestedUrls();
   ASSERT_EQ(urls.size(), 11u);
-  const std::regex search(R"(http://127\.0\.0\.1:8563/search/category/2/10/(g\d+)r(\d+)p([1-9]\d*))");
+  const std::regex search("http://" + std::regex_replace(QINDREL_TEST_SITE_HOST, std::regex(R"([.\[\]])"), R"(\$&)") +
+                          R"(/search/category/2/10/(g\d+)r(\d+)p([1-9]\d*))");
   std::smatch first;
   ASSERT_TRUE(std::regex_match(urls[0], first, search)) << urls[0];
   const harvest::CityEntry& beijing = *harvest::ResolveCity(0);
