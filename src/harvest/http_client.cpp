@@ -91,6 +91,7 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK;
   }
 

@@ -14,6 +14,9 @@ struct FetchLimits {
   long connect_timeout_ms = 15000;
   long stall_seconds = 30;  // a transfer slower than stall_bytes_per_second for this long fails
   long stall_bytes_per_second = 1;
+  // The whole fetch, redirections included: a server that trickles bytes just fast enough
+  // never stalls, and the window waits for the fetch.
+  long total_timeout_ms = 120000;
   long max_redirects = 10;
   std::size_t max_body_bytes = 64u << 20;
 };

@@ -178,6 +178,23 @@ TEST(FetchLimits, StalledTransferFailsWithoutPartialBody) {
   }
 }
 
+TEST(FetchLimits, ATransferThatOutlastsTheDeadlineFailsThoughItNeverStalls) {
+  FetchLimits limits = QuickLimits();
+  limits.stall_seconds = 10;
+  limits.total_timeout_ms = 2000;
+  const auto answer = [](size_t body_size) {
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body_size) + "\r\n\r\n" +
+           std::string(body_size, 'a');
+  };
+  // A hundred bytes a second, head included: far above the stall floor. A short answer
+  // arrives in half a second, whole...
+  RawHttpServer quick({{answer(10), false, std::chrono::milliseconds(10)}});
+  EXPECT_EQ(HttpClient(limits).HttpGetBody(Url(quick.Url("/trickle"))), std::string(10, 'a'));
+  // ... a long one would take over three seconds and is cut at the deadline, leaving nothing.
+  RawHttpServer slow({{answer(300), false, std::chrono::milliseconds(10)}});
+  EXPECT_EQ(HttpClient(limits).HttpGetBody(Url(slow.Url("/trickle"))), "");
+}
+
 TEST(FetchLimits, BodyBeyondTheCapFailsAnnouncedOrNot) {
   FetchLimits limits = QuickLimits();
   // Larger than one read, so that a cut transfer would have a part to leak.

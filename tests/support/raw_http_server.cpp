@@ -84,9 +84,12 @@ void RawHttpServer::Serve() {
       const std::lock_guard lock(mutex_);
       requests_.push_back(head);
     }
+    const bool dripping = reply.drip.count() > 0;
     for (size_t sent = 0; complete && sent < reply.bytes.size();) {
-      const ssize_t put = send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-      if (put <= 0) break;
+      if (dripping && sent > 0) std::this_thread::sleep_for(reply.drip);
+      const size_t piece = dripping ? 1 : reply.bytes.size() - sent;
+      const ssize_t put = send(connection, reply.bytes.data() + sent, piece, MSG_NOSIGNAL);
+      if (put <= 0) break;  // the client has gone
       sent += static_cast<size_t>(put);
     }
     char ignored[512];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace qindrel::test {
 struct RawReply {
   std::string bytes;       // written exactly as given: broken bodies, lying lengths, anything
   bool hold_open = false;  // false: close at once; true: stay silent until the client leaves
+  // When set, the bytes go out one at a time at this interval: a server that is slow without
+  // ever stalling.
+  std::chrono::milliseconds drip{0};
 };
 
 // A bare TCP server on 127.0.0.1 for the cases a real HTTP server will not produce: a body
