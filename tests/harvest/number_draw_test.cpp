@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <set>
 
 #include "harvest/random15.h"
@@ -14,17 +16,18 @@ namespace {
 constexpr int kFullRange = 32768;
 
 TEST(NumberDraw, ReseedsWithAGrowingOffset) {
-  for (const std::uint32_t tick : {0u, 1234u, 0xFFFFFFF0u}) {
+  // Four draws within one millisecond: seed = tick + offset, and the offset then grows by
+  // seed mod 256 plus 100, all wrapping at 2^32.
+  const std::pair<std::uint32_t, std::array<std::uint32_t, 4>> cases[] = {
+      {0u, {0u, 100u, 300u, 444u}},
+      {1234u, {1234u, 1544u, 1652u, 1868u}},
+      {0xFFFFFFF0u, {0xFFFFFFF0u, 324u, 492u, 828u}},
+  };
+  for (const auto& [tick, seeds] : cases) {
     NumberDraw draw([tick] { return tick; });
-    std::uint32_t offset = 0;
-    std::set<std::uint32_t> seeds;
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t seed = tick + offset;
-      offset += seed % 256u + 100u;
-      seeds.insert(seed);
-      EXPECT_EQ(draw.DrawNumber(kFullRange), 1 + Random15(seed).Next()) << "tick " << tick << " draw " << i;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+      EXPECT_EQ(draw.DrawNumber(kFullRange), 1 + Random15(seeds[i]).Next()) << "tick " << tick << " draw " << i;
     }
-    EXPECT_EQ(seeds.size(), 4u) << "draws within one millisecond must use different seeds";
   }
 }
 
