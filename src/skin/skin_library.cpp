@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-#include "skin/platform.h"
+#include "skin/platform_files.h"
+#include "skin/platform_library.h"
 
 namespace qindrel::skin {
 
