@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "app/list_actions.h"
@@ -112,8 +113,9 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   new WindowKeys(this, {exportButton_, nextPageButton_, cancelButton_, generateButton_});
   ConnectHandlers();
 
+  // setGeometry places the client area itself; move() would place the frame's corner.
   if (const QScreen* screen = this->screen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize, screen->availableGeometry()));
   }
 }
 

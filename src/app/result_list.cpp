@@ -64,6 +64,12 @@ std::vector<int> ResultList::SelectedRows() const {
   return rows;
 }
 
+void ResultList::initViewItemOption(QStyleOptionViewItem* option) const {
+  QTableView::initViewItemOption(option);
+  // The row panel behind the cells paints the selection too, before the delegate is asked.
+  if (!hasFocus()) option->showDecorationSelected = false;
+}
+
 void ResultList::mousePressEvent(QMouseEvent* event) {
   // A click below the last row leaves no row selected, so a double-click there copies nothing.
   if (!indexAt(event->position().toPoint()).isValid()) clearSelection();

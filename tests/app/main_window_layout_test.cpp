@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -138,6 +139,11 @@ TEST_F(MainWindowLayoutTest, WindowCaptionSizeAndFrame) {
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MainWindowLayoutTest, OpensCentredOnTheScreen) {
+  const QPoint offset = window_->geometry().center() - window_->screen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 1);
 }
 
 TEST_F(MainWindowLayoutTest, TabPagesInOrderWithSettingsShown) {

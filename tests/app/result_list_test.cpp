@@ -101,6 +101,28 @@ TEST_F(ResultListTest, ClicksSelectWholeSingleRowsAndEmptyAreaSelectsNone) {
   EXPECT_TRUE(list().SelectedRows().empty());
 }
 
+TEST_F(ResultListTest, TheSelectionShowsOnlyWhileTheListHasTheFocus) {
+  AddRows({"朝阳区建国路1号", "海淀区中关村大街2号"});
+  QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
+  ASSERT_EQ(list().SelectedRows(), std::vector<int>{0});
+  // The empty right end of a selected cell shows its background: highlight or plain.
+  const QPoint selected = list().visualRect(list().model()->index(0, 1)).topRight() + QPoint(-3, 3);
+  const QPoint plain = list().visualRect(list().model()->index(1, 1)).topRight() + QPoint(-3, 3);
+
+  list().setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(list().hasFocus());
+  QImage shown = list().viewport()->grab().toImage();
+  EXPECT_NE(shown.pixel(selected), shown.pixel(plain));
+
+  Find("按钮_生成")->setFocus();
+  QApplication::processEvents();
+  ASSERT_FALSE(list().hasFocus());
+  shown = list().viewport()->grab().toImage();
+  EXPECT_EQ(shown.pixel(selected), shown.pixel(plain));
+  EXPECT_EQ(list().SelectedRows(), std::vector<int>{0});  // still selected, only not shown
+}
+
 TEST_F(ResultListTest, HeadersAreFixedAndTheListIsNeverSortedOrEdited) {
   EXPECT_EQ(list().model()->headerData(0, Qt::Horizontal).toString(), "序号");
   EXPECT_EQ(list().model()->headerData(1, Qt::Horizontal).toString(), "地址");
