@@ -122,9 +122,8 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
 QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   auto* page = new QWidget;
 
-  auto* choice = MakeFrame(page, "分组框1", QRect(), QStringLiteral("选择信息："));
-  placement.Place(choice, QPoint(2, 30));
-  choice->resize(305, 106);
+  auto* choice = MakeFrame(page, "分组框1", QRect(2, 30, 305, 106), QStringLiteral("选择信息："));
+  placement.Place(choice);
   // Drawn around the city and mode fields, which are its siblings: keep it beneath them.
   MakeFrame(choice, "分组框2", QRect(6, 12, 121, 86))->lower();
   MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
@@ -147,9 +146,8 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   cancelButton_ = MakeButton(buttons, "按钮_取消", QRect(6, 47, 75, 32), QStringLiteral("取消"));
   exportButton_ = MakeButton(buttons, "按钮_导出", QRect(88, 47, 75, 32), QStringLiteral("导出"));
 
-  auto* results = MakeFrame(page, "分组框4", QRect(), QStringLiteral("地址"));
-  placement.Place(results, QPoint(2, 137));
-  results->resize(477, 247);
+  auto* results = MakeFrame(page, "分组框4", QRect(2, 137, 477, 247), QStringLiteral("地址"));
+  placement.Place(results);
   auto* listFrame = MakeFrame(results, "分组框6", QRect(6, 12, 465, 231));
   resultList_ = Make<ResultList>(listFrame, "超级列表框1", QRect(3, 8, 463, 220));
   resultList_->setAccessibleName(QStringLiteral("地址列表"));
@@ -158,9 +156,8 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
 
 QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
   auto* page = new QWidget;
-  auto* notes = MakeFrame(page, "分组框7", QRect());
-  placement.Place(notes, QPoint(5, 22));
-  notes->resize(475, 370);
+  auto* notes = MakeFrame(page, "分组框7", QRect(5, 22, 475, 370));
+  placement.Place(notes);
 
   auto* top = MakeFrame(notes, "分组框8", QRect(8, 7, 459, 107));
   MakeNotesLabel(top, "标签3", QRect(13, 19, 432, 80), kNotesText);

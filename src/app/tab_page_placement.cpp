@@ -16,8 +16,8 @@ TabPagePlacement::TabPagePlacement(QTabWidget* tabs) : QObject(tabs), tabs_(tabs
   if (auto* stack = tabs->findChild<QStackedWidget*>()) stack->installEventFilter(this);
 }
 
-void TabPagePlacement::Place(QWidget* child, QPoint position) {
-  child->setProperty(kPositionProperty, position);
+void TabPagePlacement::Place(QWidget* child) {
+  child->setProperty(kPositionProperty, child->pos());
   // A page is laid out when it is first shown; until then its origin is not known.
   child->parentWidget()->installEventFilter(this);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 
 class QTabWidget;
 class QWidget;
@@ -16,8 +15,9 @@ class TabPagePlacement : public QObject {
  public:
   explicit TabPagePlacement(QTabWidget* tabs);
 
-  // Places `child` (a direct child of one of the pages) at `position` in tab-control coordinates.
-  void Place(QWidget* child, QPoint position);
+  // Keeps `child`, a direct child of one of the pages, at its present position taken as
+  // counted from the tab control's corner.
+  void Place(QWidget* child);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
