@@ -53,15 +53,15 @@ struct PatternMatcher::MatchList {
     size_t size = 0;
   };
 
-  MatchList(const Engine& engine, std::string subject_utf8);
+  MatchList(const Engine& engine, std::shared_ptr<const std::string> subject_utf8);
 
   int Count() const { return static_cast<int>(spans.size() / spans_per_match); }
   AnsiText Text(int match, int group) const {
     const Span& span = spans[static_cast<size_t>(match) * spans_per_match + static_cast<size_t>(group)];
-    return AnsiText(Utf8ToGb18030Lossy(std::string_view(text).substr(span.begin, span.size)));
+    return AnsiText(Utf8ToGb18030Lossy(std::string_view(*text).substr(span.begin, span.size)));
   }
 
-  std::string text;
+  std::shared_ptr<const std::string> text;
   size_t spans_per_match;
   std::vector<Span> spans;
 };
@@ -69,29 +69,30 @@ struct PatternMatcher::MatchList {
 // Scans like RE2::GlobalReplace, so that Replace touches exactly the matches listed here: each
 // search starts where the previous match ended, and an empty match right there is skipped by
 // one whole character, which also guarantees the scan ends.
-PatternMatcher::MatchList::MatchList(const Engine& engine, std::string subject_utf8)
+PatternMatcher::MatchList::MatchList(const Engine& engine, std::shared_ptr<const std::string> subject_utf8)
     : text(std::move(subject_utf8)), spans_per_match(static_cast<size_t>(engine.re.NumberOfCapturingGroups()) + 1) {
-  const re2::StringPiece whole(text);
+  const std::string& subject = *text;
+  const re2::StringPiece whole(subject);
   std::vector<re2::StringPiece> groups(spans_per_match);
   size_t position = 0;
   const char* previous_end = nullptr;
-  while (position <= text.size()) {
-    if (!engine.re.Match(whole, position, text.size(), RE2::UNANCHORED, groups.data(),
+  while (position <= subject.size()) {
+    if (!engine.re.Match(whole, position, subject.size(), RE2::UNANCHORED, groups.data(),
                          static_cast<int>(groups.size()))) {
       break;
     }
     if (groups[0].empty() && groups[0].data() == previous_end) {
-      if (position == text.size()) break;
-      position += std::min(Utf8Length(static_cast<unsigned char>(text[position])), text.size() - position);
+      if (position == subject.size()) break;
+      position += std::min(Utf8Length(static_cast<unsigned char>(subject[position])), subject.size() - position);
       continue;
     }
     for (const re2::StringPiece& group : groups) {
-      // A group that took no part has no data; it reads as the empty text.
-      spans.push_back(group.data() ? Span{static_cast<size_t>(group.data() - text.data()), group.size()} : Span{});
+      // A group that took no part has no data; it reads as the empty subject.
+      spans.push_back(group.data() ? Span{static_cast<size_t>(group.data() - subject.data()), group.size()} : Span{});
     }
     if (!engine.global) break;
-    position = static_cast<size_t>(groups[0].data() - text.data()) + groups[0].size();
-    previous_end = text.data() + position;
+    position = static_cast<size_t>(groups[0].data() - subject.data()) + groups[0].size();
+    previous_end = subject.data() + position;
   }
 }
 
@@ -100,8 +101,11 @@ bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bo
   matches_.reset();
   engine_ = std::make_shared<const Engine>(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive,
                                            multiline, global);
-  subject_ = subject;
-  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(*engine_, Gb18030ToUtf8Lossy(subject_.view()));
+  if (!subject_utf8_ || subject != subject_) {
+    subject_ = subject;
+    subject_utf8_ = std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject_.view()));
+  }
+  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(*engine_, subject_utf8_);
   return matches_ != nullptr;
 }
 
@@ -112,7 +116,7 @@ AnsiText PatternMatcher::Replace(const AnsiText& replacement) const {
   const std::string rewrite = Gb18030ToUtf8Lossy(replacement.view());
   std::string error;
   if (!engine_->re.CheckRewriteString(rewrite, &error)) return {};
-  std::string text = Gb18030ToUtf8Lossy(subject_.view());
+  std::string text = *subject_utf8_;
   if (engine_->global) {
     RE2::GlobalReplace(&text, engine_->re, rewrite);
   } else {

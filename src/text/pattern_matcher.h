@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "text/ansi_text.h"
 
@@ -44,6 +45,9 @@ class PatternMatcher {
   std::shared_ptr<const Engine> engine_;
   std::shared_ptr<const MatchList> matches_;
   AnsiText subject_;
+  // The subject as the engine reads it. Kept, so that several patterns run over one page
+  // convert the page once.
+  std::shared_ptr<const std::string> subject_utf8_;
 };
 
 }  // namespace qindrel::text
