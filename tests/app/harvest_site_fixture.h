@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,12 +10,11 @@
 #include "main_window_fixture.h"
 #include "notice_watcher.h"
 #include "support/loopback_site.h"
+#include "support/system_proxy.h"
 
 namespace qindrel::app {
 
-// The real window fetching from a loopback site. The site stands where the system proxy
-// points, so the program's requests keep their compiled-in host and reach the test unchanged:
-// the site sees each whole search URL.
+// The real window fetching from a loopback site that stands where the system proxy points.
 class HarvestSiteTest : public MainWindowTest {
  protected:
   using PageFor = std::function<test::Reply(const std::string& url)>;
@@ -25,17 +23,13 @@ class HarvestSiteTest : public MainWindowTest {
     site_ = std::make_unique<test::LoopbackSite>([this](const test::SeenRequest& request) {
       return page_for_(request.target);
     });
-    saved_proxy_ = Env("http_proxy");
-    saved_no_proxy_ = Env("no_proxy");
-    setenv("http_proxy", ("http://" + site_->HostPort()).c_str(), 1);
-    setenv("no_proxy", "", 1);
+    proxy_ = std::make_unique<test::SystemProxy>(site_->HostPort());
     MainWindowTest::SetUp();
   }
 
   void TearDown() override {
     window_.reset();
-    RestoreEnv("http_proxy", saved_proxy_);
-    RestoreEnv("no_proxy", saved_no_proxy_);
+    proxy_.reset();
   }
 
   // Every URL the window asked for, in order.
@@ -54,17 +48,8 @@ class HarvestSiteTest : public MainWindowTest {
   NoticeWatcher notices_;
 
  private:
-  static std::optional<std::string> Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-  }
-  static void RestoreEnv(const char* name, const std::optional<std::string>& value) {
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  }
-
   std::unique_ptr<test::LoopbackSite> site_;
-  std::optional<std::string> saved_proxy_;
-  std::optional<std::string> saved_no_proxy_;
+  std::unique_ptr<test::SystemProxy> proxy_;
 };
 
 // A result page as the site writes it: a title, then one address span per line.

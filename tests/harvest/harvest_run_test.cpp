@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "harvest/harvest_run.h"
 #include "support/loopback_site.h"
+#include "support/system_proxy.h"
 
 namespace qindrel::harvest {
 namespace {
@@ -52,7 +52,7 @@ class RecordingWindow : public HarvestWindow {
   std::vector<std::string> calls_;
 };
 
-// The site stands where the system proxy points, so the compiled-in host stays as it is.
+// The site stands where the system proxy points.
 class HarvestRunTest : public testing::Test {
  protected:
   HarvestRunTest()
@@ -60,14 +60,7 @@ class HarvestRunTest : public testing::Test {
           calls_at_fetch_.push_back(window_.Calls());
           urls_.push_back(request.target);
           return test::Reply{200, page_, {}};
-        }) {
-    setenv("http_proxy", ("http://" + site_.HostPort()).c_str(), 1);
-    setenv("no_proxy", "", 1);
-  }
-  ~HarvestRunTest() override {
-    unsetenv("http_proxy");
-    unsetenv("no_proxy");
-  }
+        }) {}
 
   RecordingWindow window_;
   HarvestState state_;
@@ -79,6 +72,7 @@ class HarvestRunTest : public testing::Test {
   std::vector<std::vector<std::string>> calls_at_fetch_;
   std::vector<std::string> urls_;
   test::LoopbackSite site_;
+  test::SystemProxy proxy_{site_.HostPort()};
 };
 
 TEST_F(HarvestRunTest, GenerateShowsTheBusyStateBeforeTheFetchAndTheCountAfter) {
