@@ -49,6 +49,21 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+struct HeaderBytes {
+  std::size_t seen;
+  std::size_t cap;
+};
+
+// Called for every header line and, of a chunked body, every trailer line. Nothing is kept
+// here; the count only ends the transfer before libcurl's own copies grow past the cap.
+size_t CountHeader(char*, size_t size, size_t count, void* user) {
+  auto* header = static_cast<HeaderBytes*>(user);
+  const size_t length = size * count;
+  if (length > header->cap - header->seen) return 0;
+  header->seen += length;
+  return length;
+}
+
 // A connection that the server cuts mid-body keeps what arrived; every other failure, the
 // broken limits included, leaves nothing, so a failure can never pass for a whole page.
 bool KeepsBody(CURLcode result) {
@@ -92,16 +107,20 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK;
+           curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK;
   }
 
-  std::string Get(CURLU* url, std::size_t max_body_bytes) {
-    Body body{{}, max_body_bytes};
+  std::string Get(CURLU* url, const FetchLimits& limits) {
+    Body body{{}, limits.max_body_bytes};
+    HeaderBytes header{0, limits.max_header_bytes};
     curl_easy_setopt(handle, CURLOPT_CURLU, url);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &header);
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     if (!KeepsBody(result)) return {};
     return std::move(body.bytes);
   }
@@ -122,7 +141,7 @@ std::string HttpClient::HttpGetBody(const text::AnsiText& url) {
   if (!target) return {};
   Session* open = session();
   if (open == nullptr) return {};
-  return open->Get(target.get(), limits_.max_body_bytes);
+  return open->Get(target.get(), limits_);
 }
 
 }  // namespace qindrel::harvest

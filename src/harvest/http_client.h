@@ -19,6 +19,9 @@ struct FetchLimits {
   long total_timeout_ms = 120000;
   long max_redirects = 10;
   std::size_t max_body_bytes = 64u << 20;
+  // Header and trailer lines of every response of one fetch, redirections included: libcurl
+  // keeps each such line, so a reply whose trailer never ends would otherwise grow without bound.
+  std::size_t max_header_bytes = 1u << 20;
 };
 
 // The process's one HTTP client: a libcurl easy handle made by the first fetch and reused by

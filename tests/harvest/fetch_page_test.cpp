@@ -213,6 +213,36 @@ TEST(FetchLimits, BodyBeyondTheCapFailsAnnouncedOrNot) {
   EXPECT_EQ(client.HttpGetBody(Url(unannounced.Url("/over-cap"))), "");
 }
 
+TEST(FetchLimits, HeaderAndTrailerBytesCountAgainstTheirCap) {
+  FetchLimits limits = QuickLimits();
+  limits.max_header_bytes = 64 * 1024;
+  limits.total_timeout_ms = 5000;  // so that a cap that does not hold fails quickly
+  const std::string line = "X-Pad: " + std::string(90, 'p') + "\r\n";  // 99 bytes
+  const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n";
+  std::string many_lines;
+  for (int i = 0; i < 600; ++i) many_lines += line;  // about 58 KiB, within the cap
+
+  struct Case {
+    const char* name;
+    RawReply reply;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"headers within the cap", {"HTTP/1.0 200 OK\r\n" + many_lines + "\r\nbody"}, "body"},
+      {"trailers within the cap", {chunked_head + many_lines + "\r\n"}, "hello"},
+      {"headers that never end", {"HTTP/1.0 200 OK\r\n", false, {}, line}, ""},
+      {"trailers that never end", {chunked_head, false, {}, line}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpServer server({c.reply});
+    EXPECT_EQ(HttpClient(limits).HttpGetBody(Url(server.Url("/headers"))), c.body);
+    // Ended near the cap: what the server got out is the cap plus what the loopback socket
+    // buffers hold, not whatever it could send until a deadline.
+    EXPECT_LT(server.BytesSent(), 32u << 20);
+  }
+}
+
 TEST(FetchLimits, RedirectChainLongerThanTheLimitFails) {
   FetchLimits limits = QuickLimits();
   limits.max_redirects = 3;

@@ -52,6 +52,11 @@ int RawHttpServer::Connections() const {
 }
 
 // True when `fd` has something to read (or its peer left); false when the server is stopping.
+std::size_t RawHttpServer::BytesSent() const {
+  const std::lock_guard lock(mutex_);
+  return bytes_sent_;
+}
+
 bool RawHttpServer::WaitReadable(int fd) const {
   pollfd watched[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   while (poll(watched, 2, -1) < 0) continue;  // interrupted by a signal: wait on
@@ -85,13 +90,21 @@ void RawHttpServer::Serve() {
       requests_.push_back(head);
     }
     const bool dripping = reply.drip.count() > 0;
-    for (size_t sent = 0; complete && sent < reply.bytes.size();) {
-      if (dripping && sent > 0) std::this_thread::sleep_for(reply.drip);
-      const size_t piece = dripping ? 1 : reply.bytes.size() - sent;
-      const ssize_t put = send(connection, reply.bytes.data() + sent, piece, MSG_NOSIGNAL);
-      if (put <= 0) break;  // the client has gone
-      sent += static_cast<size_t>(put);
-    }
+    bool open = complete;
+    const auto send_all = [&](const std::string& bytes) {
+      for (size_t sent = 0; open && sent < bytes.size();) {
+        if (dripping && sent > 0) std::this_thread::sleep_for(reply.drip);
+        const size_t piece = dripping ? 1 : bytes.size() - sent;
+        const ssize_t put = send(connection, bytes.data() + sent, piece, MSG_NOSIGNAL);
+        open = put > 0;  // otherwise the client has gone
+        if (!open) break;
+        sent += static_cast<size_t>(put);
+        const std::lock_guard lock(mutex_);
+        bytes_sent_ += static_cast<size_t>(put);
+      }
+    };
+    send_all(reply.bytes);
+    while (open && !reply.repeat.empty()) send_all(reply.repeat);
     char ignored[512];
     while (complete && reply.hold_open && WaitReadable(connection) &&
            recv(connection, ignored, sizeof ignored, 0) > 0) {

@@ -16,6 +16,8 @@ struct RawReply {
   // When set, the bytes go out one at a time at this interval: a server that is slow without
   // ever stalling.
   std::chrono::milliseconds drip{0};
+  // When set, sent again and again after `bytes` until the client leaves: a reply that never ends.
+  std::string repeat = {};
 };
 
 // A bare TCP server on 127.0.0.1 for the cases a real HTTP server will not produce: a body
@@ -34,6 +36,8 @@ class RawHttpServer {
   // The request head of each connection, as received.
   std::vector<std::string> Requests() const;
   int Connections() const;
+  // Bytes written to all connections so far.
+  std::size_t BytesSent() const;
 
  private:
   void Serve();
@@ -47,6 +51,7 @@ class RawHttpServer {
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
   int connections_ = 0;
+  std::size_t bytes_sent_ = 0;
   std::thread thread_;
 };
 
