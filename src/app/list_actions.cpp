@@ -13,6 +13,7 @@ namespace {
 // The program's one kind of notice: owned by no window, no icon, one OK button.
 void ShowNotice(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

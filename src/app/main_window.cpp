@@ -68,6 +68,7 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, QRect geometry, const QS
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   auto* label = Make<QLabel>(parent, name, geometry, text);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }
@@ -75,6 +76,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QStri
 // A label that shows its lines from the top-left corner and wraps those wider than itself.
 QLabel* MakeNotesLabel(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   auto* label = Make<QLabel>(parent, name, geometry, text);
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
   return label;
@@ -106,6 +108,7 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   statusBar_ = Make<QStatusBar>(this, "状态条1", QRect(0, 393, 484, 20));
   statusBar_->setSizeGripEnabled(false);
   statusText_ = new QLabel(statusBar_);
+  statusText_->setTextFormat(Qt::PlainText);  // never laid out as markup, whatever it holds
   statusText_->setFixedWidth(kStatusPartWidth);
   statusText_->setAccessibleName(QStringLiteral("状态"));
   statusBar_->addWidget(statusText_);

@@ -5,6 +5,20 @@
 #include "app/qt_text.h"
 
 namespace qindrel::app {
+namespace {
+
+// What the view lays out of a cell: far wider than the list can ever show, yet a page with a
+// megabyte-long address cannot make each repaint elide a megabyte.
+constexpr qsizetype kShownUnits = 256;
+
+QString ShownPart(const QString& text) {
+  if (text.size() <= kShownUnits) return text;
+  qsizetype end = kShownUnits;
+  if (text.at(end - 1).isHighSurrogate()) --end;  // never half a character
+  return text.first(end);
+}
+
+}  // namespace
 
 int ResultListModel::AppendRow() {
   const int row = static_cast<int>(rows_.size());
@@ -16,7 +30,7 @@ int ResultListModel::AppendRow() {
 
 void ResultListModel::SetCellText(int row, int column, const text::AnsiText& text) {
   if (!IsCell(row, column)) return;
-  rows_[row][column] = Cell{text, ToQString(text)};
+  rows_[row][column] = Cell{text, ShownPart(ToQString(text))};
   const QModelIndex changed = index(row, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
@@ -46,7 +60,6 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (!IsCell(index.row(), index.column())) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
       return rows_[index.row()][index.column()].display;
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);

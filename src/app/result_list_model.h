@@ -10,7 +10,9 @@
 namespace qindrel::app {
 
 // The rows of the result list. Each cell keeps the exact AnsiText that was written into it, so
-// copying a row gives back those bytes; the Unicode form is made once, for display only.
+// copying a row gives back those bytes; the Unicode form of its first few hundred characters is
+// made once, for display only. Cell texts come from web pages: they are offered to the view as
+// plain display text and nothing else (no tooltip, which Qt would lay out as rich text).
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
  public:

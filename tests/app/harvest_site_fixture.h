@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 #include "main_window_fixture.h"

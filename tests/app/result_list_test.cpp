@@ -73,18 +73,23 @@ TEST_F(ResultListTest, RowsThatDoNotExistChangeNothingAndReadEmpty) {
 }
 
 TEST_F(ResultListTest, CellsKeepTheirExactBytes) {
-  // Several thousand bytes, a four-byte character and a lone lead byte (a cut character):
-  // the cell gives back what was written, though the screen can only show a mark for the cut.
-  std::string bytes;
-  for (int i = 0; i < 3000; ++i) bytes += "\xB5\xD8";  // 地
-  bytes += "\x95\x32\x82\x36";                         // U+20000, four bytes in GB18030
-  bytes += "\xD6";
-  const int row = list().AppendRow();
-  list().SetCellText(row, 1, AnsiText(bytes));
-  EXPECT_EQ(list().CellText(row, 1).bytes(), bytes);
-  const QString shown = list().model()->index(row, 1).data().toString();
-  EXPECT_TRUE(shown.startsWith(QString(3000, QChar(0x5730))));
-  EXPECT_TRUE(shown.endsWith(QString::fromUcs4(U"\U00020000\uFFFD")));
+  // A four-byte character and a lone lead byte (a cut character), after a short and after a
+  // long run of text: the cell gives back what was written, though the screen can only show a
+  // mark for the cut, and of the long one only its beginning.
+  const std::string tail = "\x95\x32\x82\x36\xD6";  // U+20000 (four bytes in GB18030), a cut
+  for (int length : {3, 3000}) {
+    SCOPED_TRACE(length);
+    std::string bytes;
+    for (int i = 0; i < length; ++i) bytes += "\xB5\xD8";  // 地
+    bytes += tail;
+    const int row = list().AppendRow();
+    list().SetCellText(row, 1, AnsiText(bytes));
+    EXPECT_EQ(list().CellText(row, 1).bytes(), bytes);
+    const QString shown = list().model()->index(row, 1).data().toString();
+    const QString whole = QString(length, QChar(0x5730)) + QString::fromUcs4(U"\U00020000\uFFFD");
+    EXPECT_TRUE(whole.startsWith(shown));
+    EXPECT_EQ(shown == whole, length == 3);
+  }
 }
 
 TEST_F(ResultListTest, ClicksSelectWholeSingleRowsAndEmptyAreaSelectsNone) {
