@@ -23,7 +23,7 @@ void BM_EnsureSkinLibraryInFreshDirectory(benchmark::State& state) {
     state.PauseTiming();
     auto directory = std::make_unique<QTemporaryDir>();
     state.ResumeTiming();
-    EnsureSkinLibrary(directory->path());
+    EnsureSkinLibrary(directory->path().toStdString());
     state.PauseTiming();
     directory.reset();
     state.ResumeTiming();
@@ -42,8 +42,8 @@ BENCHMARK(BM_ReadSkin11)->Unit(benchmark::kMicrosecond);
 // The engine's entry on the shown main window, until the repainted window is on screen.
 void BM_DressShownWindowInSkin11(benchmark::State& state) {
   QTemporaryDir directory;
-  EnsureSkinLibrary(directory.path());
-  const SkinEntry entry = LoadSkinEntry(directory.path());
+  EnsureSkinLibrary(directory.path().toStdString());
+  const SkinEntry entry = LoadSkinEntry(directory.path().toStdString());
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
   window.show();

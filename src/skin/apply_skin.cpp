@@ -1,15 +1,14 @@
 #include "skin/apply_skin.h"
 
-#include <QCoreApplication>
-
 #include "skin/missing_entry_box.h"
+#include "skin/platform_directory.h"
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
 
 namespace qindrel::skin {
 
 bool ApplySkin(int skin_number) {
-  const QString directory = QCoreApplication::applicationDirPath();
+  const std::filesystem::path directory = platform::ProgramDirectory();
   EnsureSkinLibrary(directory);
 
   static SkinEntry entry = nullptr;

@@ -1,7 +1,6 @@
 #include "skin/skin_library.h"
 
 #include <QFile>
-#include <QTemporaryFile>
 
 #include "skin/platform_files.h"
 #include "skin/platform_library.h"
@@ -13,31 +12,21 @@ QByteArray SkinLibraryImage() {
   return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
 }
 
-QString SkinLibraryPath(const QString& directory) {
-  return directory + u'/' + QLatin1StringView(kSkinLibraryFileName);
+std::filesystem::path SkinLibraryPath(const std::filesystem::path& directory) {
+  return directory / kSkinLibraryFileName;
 }
 
-void EnsureSkinLibrary(const QString& directory) {
-  const QString path = SkinLibraryPath(directory);
+void EnsureSkinLibrary(const std::filesystem::path& directory) {
+  if (directory.empty()) return;  // a relative name would land wherever the program was started from
+  const std::filesystem::path path = SkinLibraryPath(directory);
   if (platform::EntryExists(path)) return;
-
-  // In the same directory, so that giving it the final name moves no data; removed again
-  // when this scope ends, whatever happened.
-  QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
-  if (!temporary.open()) return;
-  const QByteArray image = SkinLibraryImage();
-  if (temporary.write(image) != image.size() || !temporary.flush() ||
-      !platform::SyncFile(temporary.handle())) {
-    return;
-  }
-  temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                           QFile::ReadOther);
-  platform::LinkNoReplace(temporary.fileName(), path);
+  platform::ScratchFile scratch(path);
+  if (scratch.Write(SkinLibraryImage())) scratch.Place();
 }
 
-SkinEntry LoadSkinEntry(const QString& directory) {
-  void* library = platform::OpenLibraryFile(SkinLibraryPath(directory));
-  if (library == nullptr) library = platform::OpenLibraryByName(QLatin1StringView(kSkinLibraryFileName));
+SkinEntry LoadSkinEntry(const std::filesystem::path& directory) {
+  void* library = directory.empty() ? nullptr : platform::OpenLibraryFile(SkinLibraryPath(directory));
+  if (library == nullptr) library = platform::OpenLibraryByName(kSkinLibraryFileName);
   if (library == nullptr) return nullptr;
   const auto entry = reinterpret_cast<SkinEntry>(platform::FindFunction(library, kSkinEntryName));
   if (entry == nullptr) platform::CloseLibrary(library);

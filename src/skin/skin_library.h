@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
+#include <filesystem>
 
 namespace qindrel::skin {
 
@@ -15,19 +15,20 @@ using SkinEntry = int (*)(const unsigned char* data, int size, const char* text,
 QByteArray SkinLibraryImage();
 
 // `directory` (no trailing separator) followed by the library's file name.
-QString SkinLibraryPath(const QString& directory);
+std::filesystem::path SkinLibraryPath(const std::filesystem::path& directory);
 
 // Puts the library image into `directory` unless an entry of the library's name is already
 // there, which is then left exactly as it is, whatever it holds. The image is written to a
 // temporary file first and given the library's name only when complete, so an interrupted
 // start never leaves a cut library that later starts would take as present. Failures are
-// not reported: loading then falls back to the standard library search.
-void EnsureSkinLibrary(const QString& directory);
+// not reported: loading then falls back to the standard library search. An empty
+// `directory` (the program's could not be found) writes nothing anywhere.
+void EnsureSkinLibrary(const std::filesystem::path& directory);
 
-// The entry of the library in `directory`, or, when no library can be loaded from there, of
-// the one the standard library search finds. The library stays loaded for the rest of the
-// process. Null when no library could be loaded or the loaded one lacks the entry; whatever
-// was loaded is then unloaded again.
-SkinEntry LoadSkinEntry(const QString& directory);
+// The entry of the library in `directory`, or, when no library can be loaded from there (or
+// `directory` is empty), of the one the standard library search finds. The library stays
+// loaded for the rest of the process. Null when no library could be loaded or the loaded one
+// lacks the entry; whatever was loaded is then unloaded again.
+SkinEntry LoadSkinEntry(const std::filesystem::path& directory);
 
 }  // namespace qindrel::skin

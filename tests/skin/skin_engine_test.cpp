@@ -11,6 +11,7 @@
 #include "skin/engine/skin_format.h"
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
+#include "helpers/directory_listing.h"
 #include "helpers/qt_printers.h"
 
 namespace qindrel::skin {
@@ -20,8 +21,8 @@ class SkinEngine : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     directory_ = new QTemporaryDir;
-    EnsureSkinLibrary(directory_->path());
-    entry_ = LoadSkinEntry(directory_->path());
+    EnsureSkinLibrary(Native(directory_->path()));
+    entry_ = LoadSkinEntry(Native(directory_->path()));
   }
   // The library stays loaded for the process; only its file goes.
   static void TearDownTestSuite() {

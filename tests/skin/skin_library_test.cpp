@@ -34,9 +34,9 @@ TEST(SkinLibraryImage, IsTheBuiltEngine) {
 
 TEST(EnsureSkinLibrary, FreshDirectoryGetsTheWholeImageAndNothingElse) {
   QTemporaryDir dir;
-  EnsureSkinLibrary(dir.path());
+  EnsureSkinLibrary(Native(dir.path()));
   EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")});
-  const QFileInfo library(SkinLibraryPath(dir.path()));
+  const QFileInfo library(LibraryIn(dir.path()));
   EXPECT_TRUE(library.isFile() && !library.isSymLink());
   EXPECT_TRUE(library.permissions().testFlag(QFile::ReadOther));
   EXPECT_EQ(Contents(library.filePath()), SkinLibraryImage());
@@ -71,12 +71,12 @@ class PresentEntry : public testing::TestWithParam<Present> {};
 
 TEST_P(PresentEntry, IsLeftExactlyAsItIs) {
   QTemporaryDir dir;
-  const QString path = SkinLibraryPath(dir.path());
+  const QString path = LibraryIn(dir.path());
   GetParam().make(path);
   const EntryState before = EntryState::Of(path);
   ASSERT_TRUE(before.exists);
 
-  EnsureSkinLibrary(dir.path());
+  EnsureSkinLibrary(Native(dir.path()));
 
   EXPECT_EQ(EntryState::Of(path), before);
   EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")});
@@ -107,8 +107,8 @@ TEST(EnsureSkinLibrary, UnwritablePlacesAreSilentlySkipped) {
   WriteFile(regularFile, "x");
 
   for (const QString& place : {dir.filePath(QStringLiteral("missing")), regularFile}) {
-    EnsureSkinLibrary(place);
-    EXPECT_FALSE(QFileInfo::exists(SkinLibraryPath(place))) << place.toStdString();
+    EnsureSkinLibrary(Native(place));
+    EXPECT_FALSE(QFileInfo::exists(LibraryIn(place))) << place.toStdString();
   }
   EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("file")});
 }
@@ -116,18 +116,18 @@ TEST(EnsureSkinLibrary, UnwritablePlacesAreSilentlySkipped) {
 TEST(EnsureSkinLibrary, TwoStartsAtOnceLeaveOneWholeLibrary) {
   for (int round = 0; round < 20; ++round) {
     QTemporaryDir dir;
-    std::thread other([&] { EnsureSkinLibrary(dir.path()); });
-    EnsureSkinLibrary(dir.path());
+    std::thread other([&] { EnsureSkinLibrary(Native(dir.path())); });
+    EnsureSkinLibrary(Native(dir.path()));
     other.join();
     ASSERT_EQ(Entries(dir.path()), QStringList{QStringLiteral("SkinH_EL.dll")}) << "round " << round;
-    ASSERT_EQ(Contents(SkinLibraryPath(dir.path())), SkinLibraryImage()) << "round " << round;
+    ASSERT_EQ(Contents(LibraryIn(dir.path())), SkinLibraryImage()) << "round " << round;
   }
 }
 
 TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
   QTemporaryDir dir;
-  EnsureSkinLibrary(dir.path());
-  EXPECT_NE(LoadSkinEntry(dir.path()), nullptr);
+  EnsureSkinLibrary(Native(dir.path()));
+  EXPECT_NE(LoadSkinEntry(Native(dir.path())), nullptr);
 }
 
 // Nothing usable in the directory and, for a test program, nothing on the standard search path.
@@ -144,7 +144,7 @@ TEST_P(UnusableLibrary, GivesNoEntry) {
   QTemporaryDir dir;
   const QString directory = dir.filePath(QStringLiteral("program"));
   GetParam().make(directory);
-  EXPECT_EQ(LoadSkinEntry(directory), nullptr);
+  EXPECT_EQ(LoadSkinEntry(Native(directory)), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,16 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"no directory", [](const QString&) {}},
         Unusable{"no file", [](const QString& d) { ASSERT_TRUE(QDir().mkpath(d)); }},
         Unusable{"a folder of that name",
-                 [](const QString& d) { ASSERT_TRUE(QDir().mkpath(SkinLibraryPath(d))); }},
+                 [](const QString& d) { ASSERT_TRUE(QDir().mkpath(LibraryIn(d))); }},
         Unusable{"a library cut after its headers",
                  [](const QString& d) {
                    ASSERT_TRUE(QDir().mkpath(d));
-                   WriteFile(SkinLibraryPath(d), SkinLibraryImage().first(4096));
+                   WriteFile(LibraryIn(d), SkinLibraryImage().first(4096));
                  }},
 
         Unusable{"a library without the entry", [](const QString& d) {
                    ASSERT_TRUE(QDir().mkpath(d));
-                   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_NO_ENTRY_LIBRARY), SkinLibraryPath(d)));
+                   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_NO_ENTRY_LIBRARY), LibraryIn(d)));
                  }}));
 
 TEST(MissingEntryBox, ShowsTheErrorOwnedByNoWindowUntilClosed) {

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <filesystem>
+
+#include "skin/skin_library.h"
 
 namespace qindrel::skin {
 
@@ -17,6 +20,14 @@ inline QStringList Entries(const QString& directory) {
 inline QByteArray Contents(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A path as the system names it, for the functions that take the system's own bytes.
+inline std::filesystem::path Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Where the skin library of `directory` lies, as Qt names it.
+inline QString LibraryIn(const QString& directory) {
+  return QFile::decodeName(SkinLibraryPath(Native(directory)).c_str());
 }
 
 }  // namespace qindrel::skin
