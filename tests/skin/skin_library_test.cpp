@@ -1,5 +1,7 @@
 // Placing the skin library next to the program, loading it from there, and the fatal box.
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -124,6 +126,23 @@ TEST(EnsureSkinLibrary, TwoStartsAtOnceLeaveOneWholeLibrary) {
   }
 }
 
+// Where the program's directory cannot be found, a relative name would land in whatever
+// directory the program was started from.
+TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWorkingDirectory) {
+  QTemporaryDir working;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(working.path()));
+
+  EnsureSkinLibrary({});
+  const QStringList written = Entries(working.path());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), QStringLiteral("SkinH_EL.dll")));
+  const SkinEntry entry = LoadSkinEntry({});
+  QDir::setCurrent(before);
+
+  EXPECT_EQ(written, QStringList{});
+  EXPECT_EQ(entry, nullptr);
+}
+
 TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
   QTemporaryDir dir;
   EnsureSkinLibrary(Native(dir.path()));
@@ -154,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"no file", [](const QString& d) { ASSERT_TRUE(QDir().mkpath(d)); }},
         Unusable{"a folder of that name",
                  [](const QString& d) { ASSERT_TRUE(QDir().mkpath(LibraryIn(d))); }},
+        // Opened the usual way, it would block the start for good, waiting for a writer.
+        Unusable{"a FIFO of that name",
+                 [](const QString& d) {
+                   ASSERT_TRUE(QDir().mkpath(d));
+                   ASSERT_EQ(::mkfifo(QFile::encodeName(LibraryIn(d)).constData(), 0644), 0);
+                 }},
         Unusable{"a library cut after its headers",
                  [](const QString& d) {
                    ASSERT_TRUE(QDir().mkpath(d));
