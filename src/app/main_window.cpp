@@ -10,7 +10,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QWindow>
 
+#include "app/city_list.h"
 #include "app/list_actions.h"
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
@@ -22,6 +24,9 @@ namespace qindrel::app {
 namespace {
 
 constexpr QSize kClientSize(484, 413);
+// The window with its frame and title bar, as the layout was drawn; the window is centred by
+// this size until the window system says what frame it really has.
+constexpr QSize kOuterSize(490, 431);
 constexpr int kStatusPartWidth = 483;
 constexpr int kGuiFontPixels = 11;
 constexpr int kNotesFontPixels = 29;
@@ -97,7 +102,11 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  setFont(ChineseFont());
+  // The face is the application's as well as the window's: under a skin's style sheet a control
+  // takes the application font, not its parent's, so a face set on the window alone would hold
+  // only for a window built before any skin was in force. The program's notices share it.
+  QApplication::setFont(ChineseFont());
+  setFont(ChineseFont());  // the application's font reaches this window only later
 
   tabs_ = Make<QTabWidget>(this, "选择夹1", QRect(0, 0, 484, 384));
   auto* placement = new TabPagePlacement(tabs_);
@@ -107,19 +116,40 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
 
   statusBar_ = Make<QStatusBar>(this, "状态条1", QRect(0, 393, 484, 20));
   statusBar_->setSizeGripEnabled(false);
+  statusBar_->setAccessibleName(QStringLiteral("状态"));
+  // The one part, placed by hand: the bar's own layout would start it 2 px in and run it past
+  // the bar's end. No accessible name of its own, so a screen reader reads its text.
   statusText_ = new QLabel(statusBar_);
+  statusText_->setGeometry(0, 0, kStatusPartWidth, statusBar_->height());
   statusText_->setTextFormat(Qt::PlainText);  // never laid out as markup, whatever it holds
-  statusText_->setFixedWidth(kStatusPartWidth);
-  statusText_->setAccessibleName(QStringLiteral("状态"));
-  statusBar_->addWidget(statusText_);
 
   new WindowKeys(this, {exportButton_, nextPageButton_, cancelButton_, generateButton_});
   ConnectHandlers();
 
-  // setGeometry places the client area itself; move() would place the frame's corner.
+  CentreOnScreen(kOuterSize);
+}
+
+void MainWindow::CentreOnScreen(QSize outer) {
   if (const QScreen* screen = this->screen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize, screen->availableGeometry()));
+    // move() places the frame's corner, the frame that the window system adds included.
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, screen->availableGeometry()).topLeft());
   }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  if (!framePlaced_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+  QWidget::showEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Once the window is on screen its real frame is known: centre again if it differs from the
+  // one assumed, before the user can have moved the window.
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    framePlaced_ = true;
+    if (frameGeometry().size() != kOuterSize) CentreOnScreen(frameGeometry().size());
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
@@ -130,7 +160,7 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   // Drawn around the city and mode fields, which are its siblings: keep it beneath them.
   MakeFrame(choice, "分组框2", QRect(6, 12, 121, 86))->lower();
   MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
-  cityList_ = Make<QComboBox>(choice, "组合框1", QRect(50, 31, 65, 20));
+  cityList_ = Make<CityList>(choice, "组合框1", QRect(50, 31, 65, 20));
   // The list shows the city table in its order, so a position in it is the city's list index.
   for (const harvest::CityEntry& city : harvest::CityTable()) cityList_->addItem(ToQString(city.display_name));
   cityList_->setCurrentIndex(-1);

@@ -34,6 +34,7 @@ ResultList::ResultList(QWidget* parent) : QTableView(parent), model_(this) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);  // Tab and Shift+Tab leave the list for the next control
   setSortingEnabled(false);
   setShowGrid(true);
   setWordWrap(false);

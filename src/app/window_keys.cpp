@@ -27,8 +27,9 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // In an open drop-down list Enter picks the item, as users expect.
-      if (InPopup(widget)) return false;
+      // The window's rule comes first in an open drop-down list too: the list closes without
+      // picking, and the rule clicks a button.
+      if (InPopup(widget)) widget->window()->close();
       ClickForEnter();
       return true;
     default:
