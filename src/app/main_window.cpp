@@ -159,19 +159,20 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   placement.Place(choice);
   // Drawn around the city and mode fields, which are its siblings: keep it beneath them.
   MakeFrame(choice, "分组框2", QRect(6, 12, 121, 86))->lower();
-  MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
+  QLabel* cityLabel = MakeLabel(choice, "标签1", QRect(11, 32, 30, 17), QStringLiteral("城市："));
   cityList_ = Make<CityList>(choice, "组合框1", QRect(50, 31, 65, 20));
+  // A drop-down reads as its shown text; the label beside it says what it is.
+  cityLabel->setBuddy(cityList_);
   // The list shows the city table in its order, so a position in it is the city's list index.
   for (const harvest::CityEntry& city : harvest::CityTable()) cityList_->addItem(ToQString(city.display_name));
   cityList_->setCurrentIndex(-1);
-  cityList_->setAccessibleName(QStringLiteral("城市"));
-  MakeLabel(choice, "标签2", QRect(12, 61, 30, 17), QStringLiteral("模式："));
+  QLabel* modeLabel = MakeLabel(choice, "标签2", QRect(12, 61, 30, 17), QStringLiteral("模式："));
   modeList_ = Make<QComboBox>(choice, "组合框2", QRect(51, 60, 65, 20));
+  modeLabel->setBuddy(modeList_);
   modeList_->setEditable(true);
   modeList_->addItem(QStringLiteral("模式一"));
   modeList_->setCurrentIndex(-1);
   modeList_->setEditText(QStringLiteral("模式一"));
-  modeList_->setAccessibleName(QStringLiteral("模式"));
 
   auto* buttons = MakeFrame(choice, "分组框3", QRect(130, 13, 170, 85));
   generateButton_ = MakeButton(buttons, "按钮_生成", QRect(6, 10, 75, 32), QStringLiteral("生成"));

@@ -15,20 +15,28 @@ WindowKeys::WindowKeys(QWidget* window, std::array<QPushButton*, 4> enter_order)
 }
 
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
   const auto* widget = qobject_cast<QWidget*>(watched);
   // A message box of the program keeps its own keys.
   if (widget == nullptr || QApplication::activeModalWidget() != nullptr || !BelongsToWindow(widget)) return false;
 
-  switch (static_cast<QKeyEvent*>(event)->key()) {
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (event->type() == QEvent::ShortcutOverride) {
+    // An open drop-down list would act on Enter and Esc as early as this announcement of the
+    // key; keep them for the key press.
+    const bool ours = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (ours) event->accept();
+    return ours;
+  }
+
+  switch (key) {
     case Qt::Key_Escape:
       if (InPopup(widget)) widget->window()->close();
       window_->close();
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      // The window's rule comes first in an open drop-down list too: the list closes without
-      // picking, and the rule clicks a button.
+      // In an open drop-down list too: the list closes without picking, and a button is clicked.
       if (InPopup(widget)) widget->window()->close();
       ClickForEnter();
       return true;

@@ -141,9 +141,44 @@ TEST_F(MainWindowLayoutTest, WindowCaptionSizeAndFrame) {
   EXPECT_FALSE(flags & Qt::WindowStaysOnTopHint);
 }
 
-TEST_F(MainWindowLayoutTest, OpensCentredOnTheScreen) {
-  const QPoint offset = window_->geometry().center() - window_->screen()->availableGeometry().center();
+TEST_F(MainWindowLayoutTest, OpensCentredOnTheScreenFrameIncluded) {
+  ASSERT_NE(window_->frameGeometry().size(), window_->size()) << "the platform adds no frame";
+  const QPoint offset = window_->frameGeometry().center() - window_->screen()->availableGeometry().center();
   EXPECT_LE(offset.manhattanLength(), 1);
+}
+
+TEST_F(MainWindowLayoutTest, OpenedCityListSpans160PixelsFieldIncluded) {
+  auto* cities = Find<QComboBox>("组合框1");
+  // The style lays the list over the field with the shown city on it, so the shown city moves it.
+  for (const int shown : {0, 3}) {
+    SCOPED_TRACE(shown);
+    window_->SelectCity(shown);
+    cities->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    const QRect field(cities->mapToGlobal(QPoint(0, 0)), cities->size());
+    EXPECT_EQ(field.united(popup->geometry()).height(), 160);
+    EXPECT_EQ(popup->width(), cities->width());
+    cities->hidePopup();
+  }
+}
+
+TEST_F(MainWindowLayoutTest, AWindowBuiltUnderASkinKeepsTheFace) {
+  // The fixture's window has put the skin in force; a second window comes after it.
+  ProcessValues values;
+  MainWindow later(values);
+  ASSERT_TRUE(later.OnMainWindowCreated());
+  later.show();
+  QApplication::processEvents();
+  for (MainWindow* window : {window_.get(), &later}) {
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+      if (widget->objectName() == "标签8") continue;  // the one label with a face of its own
+      SCOPED_TRACE(QString("%1 %2").arg(widget->metaObject()->className(), widget->objectName()).toStdString());
+      EXPECT_EQ(QFontInfo(widget->font()).family(), window_->font().family());
+      EXPECT_EQ(widget->font().pixelSize(), 11);
+    }
+  }
 }
 
 TEST_F(MainWindowLayoutTest, TabPagesInOrderWithSettingsShown) {
@@ -185,6 +220,7 @@ TEST_F(MainWindowLayoutTest, ListsAndStatusBar) {
   const QList<QLabel*> parts = status->findChildren<QLabel*>();
   ASSERT_EQ(parts.size(), 1);
   EXPECT_EQ(parts.first()->width(), 483);
+  EXPECT_TRUE(status->rect().contains(parts.first()->geometry()));
   EXPECT_TRUE(parts.first()->text().isEmpty());
 
   // The multi-line notes show every line inside their boxes.

@@ -1,9 +1,11 @@
+#include <execinfo.h>
 // The opening states of the window and its keyboard rules.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "main_window_fixture.h"
@@ -114,17 +116,81 @@ TEST_F(WindowKeysTest, EscClosesTheWindowWhileTheCityListIsOpen) {
   EXPECT_FALSE(window_->isVisible());
 }
 
-TEST_F(WindowKeysTest, EnterInTheOpenCityListPicksTheCity) {
+TEST_F(WindowKeysTest, EnterInTheOpenCityListShowsTheExportNoticeAndPicksNothing) {
   auto* cities = Find<QComboBox>("组合框1");
   cities->showPopup();
   QApplication::processEvents();
   ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(cities->view(), Qt::Key_Down);
+  QObject::connect(cities, &QComboBox::currentIndexChanged, [] { void* b[40]; int n = backtrace(b, 40); backtrace_symbols_fd(b, n, 1); });
   QTest::keyClick(cities->view(), Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(window_->CitySelection(), 1);
-  EXPECT_TRUE(clicked_.empty());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(window_->CitySelection(), 0);
+  EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
+  ASSERT_EQ(notices_.notices().size(), 1u);
   EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(WindowKeysTest, EnterOnTheNotesPageShowsTheExportNotice) {
+  // The focused button goes out of sight with its page and is not the one Enter clicks.
+  Find("按钮_取消")->setFocus();
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_TRUE(focused->isVisible());
+  QTest::keyClick(focused, Qt::Key_Return);
+  EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
+  EXPECT_EQ(notices_.notices().size(), 1u);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+// Tab and Shift+Tab walk the controls that can take the focus, in reading order, and leave the
+// result list once it has rows without moving its selection.
+class TabOrderTest : public MainWindowTest {
+ protected:
+  // The names of the controls the focus visits from `start`, pressing `key` until it comes back.
+  std::vector<std::string> Walk(const char* start, Qt::Key key) {
+    Find(start)->setFocus();
+    std::vector<std::string> visited;
+    for (int presses = 0; presses < 20; ++presses) {
+      QWidget* focused = QApplication::focusWidget();
+      if (focused == nullptr) break;
+      visited.push_back(focused->objectName().toStdString());
+      QTest::keyClick(focused, key);
+      if (QApplication::focusWidget() == Find(start)) break;
+    }
+    return visited;
+  }
+};
+
+TEST_F(TabOrderTest, SettingsPageInReadingOrderBothWays) {
+  for (int row = 0; row < 3; ++row) window_->SetCellText(window_->AppendRow(), 1, text::AnsiText::fromUtf8("地址"));
+  window_->resultList().selectRow(1);
+
+  const std::vector<std::string> forward{"组合框1", "按钮_生成", "按钮_取消", "按钮_导出", "超级列表框1",
+                                         "qt_tabwidget_tabbar"};
+  EXPECT_EQ(Walk("组合框1", Qt::Key_Tab), forward);
+  const std::vector<std::string> backward{"组合框1", "qt_tabwidget_tabbar", "超级列表框1", "按钮_导出", "按钮_取消",
+                                          "按钮_生成"};
+  EXPECT_EQ(Walk("组合框1", Qt::Key_Backtab), backward);
+  EXPECT_EQ(window_->resultList().SelectedRows(), std::vector<int>{1});
+
+  // Next page joins the walk once it is enabled.
+  window_->SetControlEnabled(harvest::Control::kNextPageButton, true);
+  EXPECT_EQ(Walk("按钮_生成", Qt::Key_Tab)[1], "按钮_下一页");
+}
+
+TEST_F(TabOrderTest, NotesPageKeepsTheFocusOnItsTabStrip) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  tabs->setCurrentIndex(1);
+  QApplication::processEvents();
+  // Nothing on the notes page takes the focus, and the hidden controls of the other page never do.
+  EXPECT_EQ(Walk("qt_tabwidget_tabbar", Qt::Key_Tab), std::vector<std::string>{"qt_tabwidget_tabbar"});
+  EXPECT_EQ(Walk("qt_tabwidget_tabbar", Qt::Key_Backtab), std::vector<std::string>{"qt_tabwidget_tabbar"});
+  EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 }  // namespace

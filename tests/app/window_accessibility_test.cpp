@@ -1,0 +1,134 @@
+// What assistive technology reads from the window: every control of both pages through Qt's
+// accessibility interface, as the bridge to the desktop's accessibility bus sees it.
+#include <QAccessible>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "main_window_fixture.h"
+
+namespace qindrel::app {
+namespace {
+
+const char* const kNotes =
+    "说明一：下一页点击后没反应说明没有下一页了，请点击取消，然后点击生成。\r\n"
+    "说明三：暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。\r\n"
+    "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
+    "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
+    "说明六：定期更新其他功能。";
+const char* const kUsage =
+    "软件用途：\r\n"
+    "1.适用于对地址有特殊用处的用户所用。\r\n"
+    "2.适用于淘宝收货地址的生成。\r\n"
+    "3.适用于有采集生成城市地址的用户所用。\r\n"
+    "4.其他用户其他用途。";
+
+struct AccessibleRow {
+  const char* control;
+  int page;  // the tab page that shows it; -1 for the window's own status bar
+  QAccessible::Role role;
+  const char* name;       // what a screen reader announces
+  const char* value;      // the text a drop-down shows; nullptr for other controls
+  bool enabled;
+  const char* labelledBy;  // the label that says what the control is, where one does
+};
+
+// A caption-less frame is announced with the caption of the group it sits in.
+const AccessibleRow kControls[] = {
+    {"状态条1", -1, QAccessible::StatusBar, "状态", nullptr, true, ""},
+    {"分组框1", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
+    {"分组框2", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
+    {"标签1", 0, QAccessible::StaticText, "城市：", nullptr, true, ""},
+    {"组合框1", 0, QAccessible::ComboBox, "上海", "上海", true, "标签1"},
+    {"标签2", 0, QAccessible::StaticText, "模式：", nullptr, true, ""},
+    {"组合框2", 0, QAccessible::ComboBox, "模式一", "模式一", false, "标签2"},
+    {"分组框3", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
+    {"按钮_生成", 0, QAccessible::Button, "生成", nullptr, true, ""},
+    {"按钮_下一页", 0, QAccessible::Button, "下一页", nullptr, false, ""},
+    {"按钮_取消", 0, QAccessible::Button, "取消", nullptr, true, ""},
+    {"按钮_导出", 0, QAccessible::Button, "导出", nullptr, true, ""},
+    {"分组框4", 0, QAccessible::Grouping, "地址", nullptr, true, ""},
+    {"分组框6", 0, QAccessible::Grouping, "地址", nullptr, true, ""},
+    {"超级列表框1", 0, QAccessible::Table, "地址列表", nullptr, true, ""},
+    {"分组框7", 1, QAccessible::Grouping, "", nullptr, true, ""},
+    {"分组框8", 1, QAccessible::Grouping, "", nullptr, true, ""},
+    {"标签3", 1, QAccessible::StaticText, kNotes, nullptr, true, ""},
+    {"分组框10", 1, QAccessible::Grouping, "", nullptr, true, ""},
+    {"标签9", 1, QAccessible::StaticText, kUsage, nullptr, true, ""},
+    {"分组框9", 1, QAccessible::Grouping, "", nullptr, true, ""},
+    {"标签8", 1, QAccessible::StaticText, "其他内容待更新...", nullptr, true, ""},
+};
+
+QString Read(QAccessibleInterface* item, QAccessible::Text text = QAccessible::Name) {
+  return item == nullptr ? QStringLiteral("<none>") : item->text(text);
+}
+
+class WindowAccessibilityTest : public MainWindowTest {
+ protected:
+  QAccessibleInterface* Accessible(const char* name) const { return QAccessible::queryAccessibleInterface(Find(name)); }
+};
+
+TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
+  window_->SelectCity(1);
+  window_->SetStatusText(text::AnsiText::fromUtf8("现在已经生成了2条地址！"));
+  const char* const cells[2][2] = {{"1", "北京市朝阳区建国路88号"}, {"2", "北京市海淀区中关村大街27号"}};
+  for (const auto& row : cells) {
+    const int index = window_->AppendRow();
+    for (int column = 0; column < 2; ++column) window_->SetCellText(index, column, text::AnsiText::fromUtf8(row[column]));
+  }
+  auto* tabs = Find<QTabWidget>("选择夹1");
+
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(tabs->tabBar());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+    ASSERT_GE(strip->childCount(), 2);
+    EXPECT_EQ(Read(strip->child(0)), "设置");
+    EXPECT_EQ(Read(strip->child(1)), "说明");
+    EXPECT_EQ(strip->child(page)->role(), QAccessible::PageTab);
+
+    for (const AccessibleRow& row : kControls) {
+      SCOPED_TRACE(std::string(row.control) + " on page " + std::to_string(page));
+      QAccessibleInterface* item = Accessible(row.control);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->role(), row.role);
+      EXPECT_EQ(Read(item), QString::fromUtf8(row.name));
+      if (row.value != nullptr) EXPECT_EQ(Read(item, QAccessible::Value), QString::fromUtf8(row.value));
+      EXPECT_EQ(item->state().disabled, !row.enabled);
+      // A reader walks only what is shown: the other page's controls are hidden from it.
+      EXPECT_EQ(item->state().invisible, row.page != -1 && row.page != page);
+
+      if (*row.labelledBy != '\0') {
+        const auto labels = item->relations(QAccessible::Label);
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const auto& label) { return label.first->object() == Find(row.labelledBy); }));
+      }
+    }
+  }
+
+  // The status line reads as its text, the only feedback a harvest gives.
+  QAccessibleInterface* status = Accessible("状态条1");
+  ASSERT_EQ(status->childCount(), 1);
+  EXPECT_EQ(status->child(0)->role(), QAccessible::StaticText);
+  EXPECT_EQ(Read(status->child(0)), "现在已经生成了2条地址！");
+
+  // The list reads its headers and every cell.
+  QAccessibleTableInterface* table = Accessible("超级列表框1")->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 2);
+  ASSERT_EQ(table->columnCount(), 2);
+  EXPECT_EQ(table->columnDescription(0), "序号");
+  EXPECT_EQ(table->columnDescription(1), "地址");
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(Read(table->cellAt(row, column)), QString::fromUtf8(cells[row][column])) << row << "," << column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qindrel::app
