@@ -8,6 +8,7 @@
 #include "harvest/city_table.h"
 #include "harvest/search_url.h"
 #include "listen_address.h"
+#include "search_path.h"
 #include "site_answer.h"
 #include "text/ansi_text.h"
 
@@ -133,6 +134,18 @@ TEST(SampleSite, UnknownPathsGetA404PageWithoutShops) {
     EXPECT_TRUE(Addresses(answer.html).empty());
     EXPECT_FALSE(text::AnsiText::fromUtf8(answer.html).empty());
   }
+}
+
+TEST(SampleSite, TakesThePathOfAProxiedRequest) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"/search/category/2/10/g110r14p1", "/search/category/2/10/g110r14p1"},
+      {"http://127.0.0.1:8563/search/category/2/10/g110r14p1", "/search/category/2/10/g110r14p1"},
+      {"http://www.example.com/search/category/2/10/g110r14p1", "/search/category/2/10/g110r14p1"},
+      {"http://www.example.com", "/"},
+      {"https://www.example.com/search/category/2/10/g110r14p1",
+       "https://www.example.com/search/category/2/10/g110r14p1"},
+  };
+  for (const auto& [target, path] : cases) EXPECT_EQ(OriginPath(target), path) << target;
 }
 
 TEST(ListenAddress, ParsesHostAndOptionalPort) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "listen_address.h"
+#include "search_path.h"
 #include "site_answer.h"
 #include "stop_with_parent.h"
 
@@ -24,7 +25,9 @@ using qindrel::sample_site::ListenAddress;
 
 void ServeSite(httplib::Server& server) {
   server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-    const qindrel::sample_site::SiteAnswer answer = qindrel::sample_site::AnswerPath(request.path);
+    // A test may reach the site as the program's proxy, so that the program's own host is kept.
+    const qindrel::sample_site::SiteAnswer answer =
+        qindrel::sample_site::AnswerPath(qindrel::sample_site::OriginPath(request.path));
     response.status = answer.status;
     if (!answer.cookie.empty()) response.set_header("Set-Cookie", answer.cookie);
     response.set_content(answer.html, "text/html; charset=utf-8");

@@ -21,6 +21,13 @@ std::string_view TakeDigits(std::string_view& rest) {
 
 }  // namespace
 
+std::string_view OriginPath(std::string_view target) {
+  std::string_view rest = target;
+  if (!Take(rest, "http://")) return target;
+  const size_t path = rest.find('/');
+  return path == std::string_view::npos ? std::string_view("/") : rest.substr(path);
+}
+
 std::optional<SearchPath> ParseSearchPath(std::string_view path) {
   std::string_view rest = path;
   SearchPath search;

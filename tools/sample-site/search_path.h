@@ -14,6 +14,10 @@ struct SearchPath {
   std::uint32_t page = 0;
 };
 
+// The path of a request target: the target itself, or the path of an absolute http URL, the
+// form in which a client sends its request to a proxy. The view points into `target`.
+std::string_view OriginPath(std::string_view target);
+
 // The search that `path` asks for, or nothing when it is no search path. The views point into `path`.
 std::optional<SearchPath> ParseSearchPath(std::string_view path);
 
