@@ -89,7 +89,7 @@ class Desktop:
         os.close(read_end)
 
         bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                         stdout=subprocess.PIPE)
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus, "the session bus (dbus-daemon)")
 
         self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -113,10 +113,9 @@ class Desktop:
         return done.stdout if done.returncode == 0 else ""
 
     def __exit__(self, *exc):
+        # Last started first, so that the X server goes after its clients.
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-        for process in reversed(self.processes):
+            process.terminate()
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
