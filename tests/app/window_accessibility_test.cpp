@@ -97,7 +97,9 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
       ASSERT_NE(item, nullptr);
       EXPECT_EQ(item->role(), row.role);
       EXPECT_EQ(Read(item), QString::fromUtf8(row.name));
-      if (row.value != nullptr) EXPECT_EQ(Read(item, QAccessible::Value), QString::fromUtf8(row.value));
+      if (row.value != nullptr) {
+        EXPECT_EQ(Read(item, QAccessible::Value), QString::fromUtf8(row.value));
+      }
       EXPECT_EQ(item->state().disabled, !row.enabled);
       // A reader walks only what is shown: the other page's controls are hidden from it.
       EXPECT_EQ(item->state().invisible, row.page != -1 && row.page != page);

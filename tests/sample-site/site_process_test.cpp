@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "harvest/fetch_page.h"
 
@@ -16,14 +17,21 @@ using qindrel::text::AnsiText;
 
 constexpr char kServing[] = "qindrel-sample-site: serving ";
 
-// Reads the site's first line from `process` and gives its base address, "" when none came.
-std::string ServedAddress(QProcess& process) {
+// The next line `process` writes, "" when none comes.
+std::string NextLine(QProcess& process) {
   while (!process.canReadLine()) {
     if (!process.waitForReadyRead(10000)) return {};
   }
-  const std::string line = process.readLine().trimmed().toStdString();
+  return process.readLine().trimmed().toStdString();
+}
+
+// The base address that the site's first line gives, "" when that line is not the site's.
+std::string AddressIn(const std::string& line) {
   return line.starts_with(kServing) ? line.substr(sizeof kServing - 1) : std::string();
 }
+
+// Reads the site's first line from `process` and gives its base address, "" when none came.
+std::string ServedAddress(QProcess& process) { return AddressIn(NextLine(process)); }
 
 // True once the process is gone or a zombie (its parent need not reap it for us).
 bool Ended(const std::string& pid) {
@@ -52,9 +60,11 @@ TEST(SampleSiteProcess, ServesPagesAndEndsOnSigterm) {
 TEST(SampleSiteProcess, EndsWhenItsStarterIsKilled) {
   QProcess starter;  // a shell that starts the site in the background, as the run script does
   starter.start("sh", {"-c", "\"$0\" 127.0.0.1:0 & echo $!; wait", QINDREL_SAMPLE_SITE});
-  ASSERT_TRUE(starter.waitForReadyRead(10000));
-  const std::string pid = starter.readLine().trimmed().toStdString();
-  ASSERT_FALSE(ServedAddress(starter).empty());
+  // The shell's line (the site's pid) and the site's own line come in either order.
+  std::string pid = NextLine(starter);
+  std::string served = NextLine(starter);
+  if (AddressIn(served).empty()) std::swap(pid, served);
+  ASSERT_FALSE(AddressIn(served).empty()) << served;
   ASSERT_FALSE(Ended(pid));
 
   starter.kill();  // SIGKILL: the shell gets no chance to pass anything on
