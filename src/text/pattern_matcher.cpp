@@ -7,22 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "text/ascii_case_pattern.h"
 #include "text/charset.h"
 #include "text/marker_extraction.h"
 
 namespace qindrel::text {
 namespace {
 
-RE2::Options EngineOptions(bool case_sensitive) {
+// Case is folded by the pattern itself, ASCII letters only: the engine always compares exactly.
+RE2::Options EngineOptions() {
   RE2::Options options;
   options.set_log_errors(false);  // a rejected pattern is an ordinary outcome here
-  options.set_case_sensitive(case_sensitive);
   return options;
 }
 
 // RE2 always treats ^ and $ as text anchors unless the pattern turns multi-line mode on itself.
-std::string EnginePattern(const AnsiText& pattern, bool multiline) {
-  return (multiline ? "(?m)" : "") + Gb18030ToUtf8Lossy(pattern.view());
+std::string EnginePattern(const AnsiText& pattern, bool case_sensitive, bool multiline) {
+  return (multiline ? "(?m)" : "") + FoldAsciiCaseOnly(Gb18030ToUtf8Lossy(pattern.view()), !case_sensitive);
 }
 
 // Bytes of the UTF-8 character starting at `lead`; 1 for a byte that starts none.
@@ -39,7 +40,7 @@ struct PatternMatcher::Engine {
   Engine(AnsiText pattern_text, bool case_sensitive, bool multiline, bool global_search)
       : pattern(std::move(pattern_text)),
         global(global_search),
-        re(EnginePattern(pattern, multiline), EngineOptions(case_sensitive)) {}
+        re(EnginePattern(pattern, case_sensitive, multiline), EngineOptions()) {}
 
   AnsiText pattern;
   bool global;

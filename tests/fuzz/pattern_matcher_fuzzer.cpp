@@ -1,5 +1,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <re2/re2.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -36,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool created = matcher.Create(pattern, subject, case_sensitive, multiline, global, quote_token);
   const int count = matcher.MatchCount();
   Require(created || count == 0, "a rejected pattern has no matches");
+  // Case folding is written into the pattern; that must not change which patterns are accepted.
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_case_sensitive(case_sensitive);
+  Require(created == RE2(qindrel::text::Gb18030ToUtf8Lossy(matcher.GetPattern().view()), options).ok(),
+          "the pattern is accepted exactly when the engine accepts it as written");
   Require(global || count <= 1, "without global there is at most one match");
   Require(matcher.MatchText(0).empty() && matcher.MatchText(count + 1).empty(), "out of range reads empty");
 

@@ -96,7 +96,8 @@ TEST(PatternMatcher, GroupsThatTookNoPartReadEmpty) {
 
 TEST(PatternMatcher, RejectedPatternLeavesTheMatcherUsable) {
   // Look-ahead and back-references are outside our engine's syntax.
-  const char* const rejected[] = {"(abc", "abc)", "[a", "*", "?", "(?=a)", "(a)\\1"};
+  const char* const rejected[] = {"(abc", "abc)", "[a", "*", "?", "(?=a)", "(a)\\1", "[z-a]", "(?i-)", "(?x)", "\\8",
+                                  "[\\b]", "\\p{Nope}", "(?P<n>a"};
   for (const char* pattern : rejected) {
     for (const bool multiline : {true, false}) {
       PatternMatcher matcher;
@@ -164,6 +165,52 @@ TEST(PatternMatcher, LineAnchors) {
     PatternMatcher matcher;
     ASSERT_TRUE(matcher.Create(AnsiText(c.pattern), AnsiText(c.subject), false, c.multiline)) << c.pattern;
     EXPECT_EQ(AllMatches(matcher), c.matches) << c.pattern << " multiline=" << c.multiline;
+  }
+}
+
+TEST(PatternMatcher, MultilineIsTheDefault) {
+  PatternMatcher matcher;
+  ASSERT_TRUE(matcher.Create(AnsiText("^\\d+$"), AnsiText("12\n34\nx")));
+  EXPECT_EQ(AllMatches(matcher), (std::vector{AnsiText("12"), AnsiText("34")}));
+}
+
+TEST(PatternMatcher, IgnoringCaseFoldsAsciiLettersOnly) {
+  const struct {
+    const char* pattern;
+    const char* subject;  // UTF-8
+    bool case_sensitive;
+    std::vector<const char*> matches;
+  } cases[] = {
+      // Unicode folds these onto ASCII letters; here they stay themselves.
+      {"<span>", "<\u017Fpan> <SPAN>", false, {"<SPAN>"}},
+      {"k", "\u212A K k", false, {"K", "k"}},
+      {"[\u017F]", "s S", false, {}},
+      // Nor are other letters folded.
+      {"\u00E4|\u03C3|\uFF41", "\u00C4\u03A3\uFF21", false, {}},
+      // Every way of writing an ASCII letter folds.
+      {"[a-c]+", "ABCd", false, {"ABC"}},
+      {"[^a]", "aAb", false, {"b"}},
+      {"[a-]", "-A", false, {"-", "A"}},
+      {"[]a]", "]A", false, {"]", "A"}},
+      {"\\x41\\x{62}\\103", "abc", false, {"abc"}},
+      {"\\Qa.B\\E", "A.b aXb", false, {"A.b"}},
+      {"[[:upper:]]", "xY\u00E9", false, {"x", "Y"}},
+      {"\\p{Lu}", "a\u00E9\u00C9", false, {"a", "\u00C9"}},
+      {"(?P<Name>x)", "X", false, {"X"}},
+      // The pattern's own flag says where case is ignored, with the same ASCII-only folding.
+      {"(?i)abc", "ABC", true, {"ABC"}},
+      {"(?i)\u017F", "s", true, {}},
+      {"(?i:a)A", "aA AA aa", true, {"aA", "AA"}},
+      {"a(?-i)b", "AB Ab aB ab", false, {"Ab", "ab"}},
+      {"(?-i:a)b", "aB AB", false, {"aB"}},
+      {"(?m-i)^a", "A\na", false, {"a"}},
+  };
+  for (const auto& c : cases) {
+    PatternMatcher matcher;
+    ASSERT_TRUE(matcher.Create(Gb(c.pattern), Gb(c.subject), c.case_sensitive)) << c.pattern;
+    std::vector<AnsiText> expected;
+    for (const char* match : c.matches) expected.push_back(Gb(match));
+    EXPECT_EQ(AllMatches(matcher), expected) << c.pattern;
   }
 }
 
