@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "text/whole_characters.h"
+
 namespace qindrel::text {
 namespace {
 
 // "#引号" in GB18030.
 constexpr std::string_view kQuoteToken = "\x23\xD2\xFD\xBA\xC5";
-
-bool IsLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 
 char FoldAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
@@ -19,13 +19,14 @@ char FoldAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char
 // characters equal.
 bool EqualAt(std::string_view candidate, std::string_view sought, bool ignore_case) {
   if (!ignore_case) return candidate == sought;
-  for (size_t i = 0; i < sought.size(); ++i) {
-    if (IsLeadByte(sought[i])) {
-      if (candidate.substr(i, 2) != sought.substr(i, 2)) return false;
-      ++i;
+  for (size_t i = 0; i < sought.size();) {
+    const size_t length = CharacterLength(sought, i);
+    if (length > 1) {
+      if (candidate.substr(i, length) != sought.substr(i, length)) return false;
     } else if (FoldAscii(candidate[i]) != FoldAscii(sought[i])) {
       return false;
     }
+    i += length;
   }
   return true;
 }
@@ -39,14 +40,11 @@ int FindText(const AnsiText& text, const AnsiText& sought, int start, bool ignor
   size_t offset = start > 1 ? static_cast<size_t>(start) - 1 : 0;
   if (offset >= size) return -1;
   if (needle.empty()) return 1;
-  while (size - offset >= needle.size()) {
+  // Whole characters at a time: a match never begins inside one, four-byte ones included. A
+  // character cut off at the end of the text ends the search.
+  while (offset <= size && size - offset >= needle.size()) {
     if (EqualAt(haystack.substr(offset, needle.size()), needle, ignore_case)) return static_cast<int>(offset) + 1;
-    if (IsLeadByte(haystack[offset])) {
-      if (offset + 1 == size) break;
-      offset += 2;
-    } else {
-      offset += 1;
-    }
+    offset += CharacterLength(haystack, offset);
   }
   return -1;
 }
@@ -62,7 +60,7 @@ AnsiText ExpandQuoteToken(const AnsiText& text) {
       i += kQuoteToken.size();
       continue;
     }
-    const size_t length = IsLeadByte(in[i]) && i + 1 < in.size() ? 2 : 1;
+    const size_t length = CharacterLength(in, i);
     out.append(in.substr(i, length));
     i += length;
   }

@@ -1,15 +1,12 @@
 #include "text/whole_characters.h"
 
 namespace qindrel::text {
-namespace {
 
 std::size_t CharacterLength(std::string_view bytes, std::size_t at) {
   if (static_cast<unsigned char>(bytes[at]) < 0x80) return 1;
   if (at + 1 < bytes.size() && bytes[at + 1] >= '0' && bytes[at + 1] <= '9') return 4;
   return 2;
 }
-
-}  // namespace
 
 AnsiText LeadingWholeCharacters(const AnsiText& text, std::size_t max_bytes) {
   const std::string_view bytes = text.view();

@@ -15,11 +15,17 @@ using qindrel::text::TextBetween;
 
 namespace {
 
-// The offsets a character walk from `from` visits: it steps two bytes at 0x80 or above.
+// The offsets a character walk from `from` visits: one byte below 0x80; at 0x80 or above four
+// bytes when a digit follows, two otherwise.
 std::vector<size_t> CharacterStarts(std::string_view text, size_t from) {
   std::vector<size_t> starts;
-  for (size_t i = from; i < text.size(); i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1) {
+  for (size_t i = from; i < text.size();) {
     starts.push_back(i);
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      i += 1;
+    } else {
+      i += i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9' ? 4 : 2;
+    }
   }
   return starts;
 }

@@ -49,6 +49,13 @@ TEST(FindText, FindsByWholeCharacters) {
       {"trail bytes are not folded", AnsiText("\x81\x61"), AnsiText("\x81\x41"), 1, true, -1},
       {"lone lead byte at the end", AnsiText("a\x81"), AnsiText("\x81"), 1, false, 2},
       {"lone lead byte at the end ends the scan", AnsiText("a\x81"), AnsiText("b"), 1, false, -1},
+      // U+20000 U+20001 are 95 32 82 36 and 95 32 82 37: four-byte characters are one step.
+      {"no match across four-byte characters", Gb("\U00020000\U00020001"), AnsiText("\x82\x36\x95\x32"), 1, false,
+       -1},
+      {"second four-byte character", Gb("\U00020000\U00020001"), Gb("\U00020001"), 1, false, 5},
+      {"ASCII after a four-byte character", Gb("\U00020000x"), AnsiText("x"), 1, false, 5},
+      {"double-byte after a four-byte character", Gb("\U00020000\u5317"), Gb("\u5317"), 1, true, 5},
+      {"cut four-byte character ends the scan", AnsiText("a\x95\x32\x82"), AnsiText("\x82"), 1, false, -1},
   };
   for (const FindCase& c : cases) {
     EXPECT_EQ(FindText(c.text, c.sought, c.start, c.ignore_case), c.expected) << c.name;
