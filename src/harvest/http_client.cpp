@@ -22,7 +22,11 @@ using ParsedUrl = std::unique_ptr<CURLU, UrlDeleter>;
 ParsedUrl ParseWebUrl(const text::AnsiText& url) {
   if (url.empty()) return nullptr;
   ParsedUrl parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return nullptr;
+  // The path goes out as given: no "." or ".." segments resolved. (libcurl still percent-encodes
+  // bytes above 0x7F in the path when it writes the request; the URLs we build are ASCII.)
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
+    return nullptr;
+  }
   char* scheme = nullptr;
   if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return nullptr;
   const bool web = curl_strequal(scheme, "http") || curl_strequal(scheme, "https");
@@ -98,6 +102,10 @@ struct HttpClient::Session {
     return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
+           // The status line is not looked at, so a reply without one is a body like any other.
+           curl_easy_setopt(h, CURLOPT_HTTP09_ALLOWED, 1L) == CURLE_OK &&
+           (limits.trusted_certificates.empty() ||
+            curl_easy_setopt(h, CURLOPT_CAINFO, limits.trusted_certificates.c_str()) == CURLE_OK) &&
            curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&

@@ -22,6 +22,8 @@ struct FetchLimits {
   // Header and trailer lines of every response of one fetch, redirections included: libcurl
   // keeps each such line, so a reply whose trailer never ends would otherwise grow without bound.
   std::size_t max_header_bytes = 1u << 20;
+  // A file of the certificates that HTTPS servers are checked against; empty: the system's.
+  std::string trusted_certificates;
 };
 
 // The process's one HTTP client: a libcurl easy handle made by the first fetch and reused by

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/loopback_site.h"
@@ -46,6 +47,36 @@ TEST(FetchRequest, SendsOnlyGetLineHostUserAgentAndAccept) {
   EXPECT_EQ(server.Requests()[0], "GET /search/category/2/10/g110r14p1?q=1 HTTP/1.0\r\n"
                                   "Host: " + Host(server) + "\r\n" + kUserAgentLine +
                                   "Accept: */*\r\n\r\n");
+}
+
+TEST(FetchRequest, SendsThePathAndQueryExactlyAsGiven) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/a/../b/./c", "/a/../b/./c"},
+      {"/a/%2e%2E/b", "/a/%2e%2E/b"},
+      {"/..", "/.."},
+      {"/search/%B1%b1?q=\xC9\xCF&x=%41+b", "/search/%B1%b1?q=\xC9\xCF&x=%41+b"},
+      {"//double//slash", "//double//slash"},
+      {"", "/"},
+  };
+  for (const auto& [target, sent] : cases) {
+    SCOPED_TRACE(target);
+    RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nok"}});
+    HttpClient client(QuickLimits());
+    EXPECT_EQ(FetchPage(client, Url(server.Url(target))).bytes(), "ok");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].substr(0, server.Requests()[0].find("\r\n")), "GET " + sent + " HTTP/1.0");
+  }
+}
+
+TEST(FetchRequest, OpensANewConnectionForEveryFetchThoughTheServerKeepsItOpen) {
+  // The server leaves each connection open after its answer, as HTTP/1.1 keep-alive does, and
+  // serves the next connection only once the client has closed this one.
+  RawHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\nfirst", true},
+                        {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: keep-alive\r\n\r\nsecond", true}});
+  HttpClient client(QuickLimits());
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))).bytes(), "first");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))).bytes(), "second");
+  EXPECT_EQ(server.Connections(), 2);
 }
 
 TEST(FetchRequest, SendsCookieOfEarlierResponseWithNextRequest) {
@@ -93,6 +124,12 @@ TEST(FetchPage, ConvertsEveryBodyWhateverItsStatus) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(FetchPage(client, Url(site.Url(c.path))).bytes(), c.expected);
   }
+}
+
+TEST(FetchPage, AReplyWithoutStatusLineIsItsBody) {
+  RawHttpServer server({{"<html>\xE5\x8C\x97</html>"}});
+  HttpClient client(QuickLimits());
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/old"))).bytes(), "<html>\xB1\xB1</html>");
 }
 
 TEST(FetchPage, KeepsWhatArrivedBeforeTheServerCutTheConnection) {
