@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
-#include <utility>
 #include <set>
+#include <thread>
+#include <utility>
 
 #include "harvest/random15.h"
+#include "harvest/tick_count.h"
 
 namespace qindrel::harvest {
 namespace {
@@ -29,6 +32,29 @@ TEST(NumberDraw, ReseedsWithAGrowingOffset) {
       EXPECT_EQ(draw.DrawNumber(kFullRange), 1 + Random15(seeds[i]).Next()) << "tick " << tick << " draw " << i;
     }
   }
+}
+
+TEST(NumberDraw, IsOnePlusTheGeneratorValueModuloN) {
+  // At tick 1234 the generator gives 3558, 13321, 29618 and 29444 (seeds 1234, 1544, 1652,
+  // 1868). A draw scaled to the range instead would give 1, 3, 7, 7 for n = 7.
+  const std::pair<int, std::array<int, 4>> cases[] = {
+      {7, {3, 1, 2, 3}},
+      {20, {19, 2, 19, 5}},
+  };
+  for (const auto& [n, draws] : cases) {
+    NumberDraw draw([] { return 1234u; });
+    for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draw.DrawNumber(n), draws[i]) << "n " << n << " draw " << i;
+  }
+}
+
+TEST(TickCount, AdvancesWithTheClock) {
+  // A clock that stood still would give two Generates the same seeds, hence the same search.
+  const std::uint32_t before = TickCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::uint32_t elapsed = TickCount() - before;
+  EXPECT_GE(elapsed, 30u);
+  // Microseconds would count 30,000 here.
+  EXPECT_LT(elapsed, 20000u) << "the count is in milliseconds";
 }
 
 TEST(NumberDraw, StaysWithinOneToNAndReachesBoth) {
