@@ -1,24 +1,17 @@
-// The page pipeline as the harvest runs it: the title pattern, then the address pattern, and
-// TextBetween on every match, over a realistic result page and over a hostile one.
+// The page pipeline as the harvest runs it (the product's own page reading: title pattern,
+// address pattern, TextBetween on every match), over a realistic result page and a hostile one.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "text/marker_extraction.h"
+#include "harvest/page_rows.h"
 #include "text/pattern_matcher.h"
 
 namespace {
 
+using qindrel::harvest::ReadPageRows;
 using qindrel::text::AnsiText;
 using qindrel::text::PatternMatcher;
-using qindrel::text::TextBetween;
-
-const AnsiText kTitlePattern("<title>(.*?)</title>");
-const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
-const AnsiText kTitleOpen("<title>");
-const AnsiText kTitleClose("</title>");
-const AnsiText kAddressOpen("<span class=\"addr\">");
-const AnsiText kAddressClose("</span>");
 
 // About 200 KB: a head, fifteen shop entries with their address spans on lines of their own,
 // and the reviews, scripts and navigation that make up most of a real result page.
@@ -57,14 +50,9 @@ AnsiText HostilePage(int spans) {
 }
 
 int RunPipeline(PatternMatcher& matcher, const AnsiText& page) {
-  matcher.Create(kTitlePattern, page);
-  benchmark::DoNotOptimize(TextBetween(matcher.MatchText(1), kTitleOpen, kTitleClose));
-  matcher.Create(kAddressPattern, page);
-  const int count = matcher.MatchCount();
-  for (int i = 1; i <= count; ++i) {
-    benchmark::DoNotOptimize(TextBetween(matcher.MatchText(i), kAddressOpen, kAddressClose));
-  }
-  return count;
+  const auto rows = ReadPageRows(matcher, page);
+  benchmark::DoNotOptimize(rows.title_prefix.bytes().data());
+  return static_cast<int>(rows.addresses.size());
 }
 
 void Pipeline(benchmark::State& state, const AnsiText& page, int expected_addresses) {

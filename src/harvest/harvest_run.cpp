@@ -3,18 +3,16 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "harvest/fetch_page.h"
+#include "harvest/page_rows.h"
 #include "harvest/search_url.h"
-#include "text/marker_extraction.h"
-#include "text/whole_characters.h"
 
 namespace qindrel::harvest {
 namespace {
 
 using text::AnsiText;
-
-constexpr std::size_t kTitlePrefixBytes = 10;
 
 const AnsiText& BusyText() {
   static const AnsiText text = AnsiText::fromUtf8("正在生成地址，请稍等。");
@@ -69,24 +67,12 @@ void HarvestRun::BeginPage() {
 }
 
 void HarvestRun::HarvestPage(const CityEntry& city) {
-  static const AnsiText kTitlePattern("<title>(.*?)</title>");
-  static const AnsiText kTitleOpen("<title>");
-  static const AnsiText kTitleClose("</title>");
-  static const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
-  static const AnsiText kAddressOpen("<span class=\"addr\">");
-  static const AnsiText kAddressClose("</span>");
-
   state_.page_text = FetchPage(http_, BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number));
 
-  matcher_.Create(kTitlePattern, state_.page_text);
-  const AnsiText title = text::TextBetween(matcher_.MatchText(1), kTitleOpen, kTitleClose);
-  state_.title_prefix = text::LeadingWholeCharacters(title, kTitlePrefixBytes);
-
-  matcher_.Create(kAddressPattern, state_.page_text);
-  const int count = matcher_.MatchCount();
-  for (int i = 1; i <= count; ++i) {
+  PageRows rows = ReadPageRows(matcher_, state_.page_text);
+  state_.title_prefix = std::move(rows.title_prefix);
+  for (const AnsiText& address : rows.addresses) {
     ++state_.row_serial;
-    const AnsiText address = text::TextBetween(matcher_.MatchText(i), kAddressOpen, kAddressClose);
     state_.row_text = state_.title_prefix + address;
     const int row = window_.AppendRow();
     window_.SetCellText(row, 0, Decimal(state_.row_serial));

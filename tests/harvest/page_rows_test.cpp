@@ -1,0 +1,47 @@
+#include "harvest/page_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qindrel::harvest {
+namespace {
+
+using text::AnsiText;
+
+struct PageCase {
+  const char* what;
+  std::string page;  // UTF-8
+  std::string prefix;
+  std::vector<std::string> addresses;
+};
+
+TEST(ReadPageRows, GivesThePrefixAndEveryAddressInPageOrder) {
+  const PageCase cases[] = {
+      {"plain", "<title>北京美食</title><span class=\"addr\">建国路1号</span>\n<span class=\"addr\">光华路2号</span>",
+       "北京美食", {"建国路1号", "光华路2号"}},
+      {"capital letters", "<TITLE>美食</TITLE><SPAN CLASS=\"ADDR\">建国路1号</SPAN>", "美食", {"建国路1号"}},
+      // "ſ" (U+017F) is "s" under Unicode's case folding; as a match it would give a row of the
+      // prefix alone, since the marker search cannot find "<span" in it.
+      {"long s is no s",
+       "<title>美食</title><ſpan class=\"addr\">甲1号</ſpan><span claſs=\"addr\">乙2号</span>"
+       "<span class=\"addr\">丙3号</span>",
+       "美食", {"丙3号"}},
+      {"empty page", "", "", {}},
+      {"no title", "<span class=\"addr\">建国路1号</span>", "", {"建国路1号"}},
+      {"cut at ten bytes, whole characters", "<title>A北京市朝阳区美食</title>", "A北京市朝", {}},
+  };
+  text::PatternMatcher matcher;
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PageRows rows = ReadPageRows(matcher, AnsiText::fromUtf8(c.page));
+    EXPECT_EQ(rows.title_prefix.toUtf8(), c.prefix);
+    std::vector<std::string> addresses;
+    for (const AnsiText& address : rows.addresses) addresses.push_back(address.toUtf8());
+    EXPECT_EQ(addresses, c.addresses);
+  }
+}
+
+}  // namespace
+}  // namespace qindrel::harvest
