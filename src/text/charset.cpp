@@ -1,7 +1,14 @@
 #include "text/charset.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <optional>
+#include <utility>
+
+#include "text/gb18030_encoder.h"
 
 namespace qindrel::text {
 namespace {
@@ -67,9 +74,17 @@ std::string ConvertLossy(std::string_view data, std::string_view from, std::stri
   return out;
 }
 
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 }  // namespace
 
 std::string ConvertCharset(std::string_view data, std::string_view from, std::string_view to) {
+  if (SameName(from, "UTF-8") && SameName(to, "GB18030")) {
+    std::optional<Gb18030Text> text = EncodeGb18030(data);
+    return text ? std::move(text->bytes) : std::string();
+  }
   Converter converter(from, to);
   if (!converter.valid() || data.empty()) return {};
   std::string out;
@@ -84,8 +99,6 @@ std::string Gb18030ToUtf8Lossy(std::string_view gb18030) {
   return ConvertLossy(gb18030, "GB18030", "UTF-8", "\xEF\xBF\xBD");
 }
 
-std::string Utf8ToGb18030Lossy(std::string_view utf8) {
-  return ConvertLossy(utf8, "UTF-8", "GB18030", "\x84\x31\xA4\x37");
-}
+std::string Utf8ToGb18030Lossy(std::string_view utf8) { return EncodeGb18030Replacing(utf8, "\x84\x31\xA4\x37"); }
 
 }  // namespace qindrel::text

@@ -1,0 +1,157 @@
+// The fast encoder against the C library's iconv, which defines the mapping.
+#include "text/gb18030_encoder.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/charset.h"
+
+namespace qindrel::text {
+namespace {
+
+// iconv as the program used it before: all or nothing, or a replacement per byte that starts
+// no convertible character.
+class Reference {
+ public:
+  Reference(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Reference() { iconv_close(handle_); }
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+
+  std::optional<std::string> Convert(const std::string& in) {
+    std::string out;
+    size_t at = 0;
+    return Step(in, at, out) ? std::optional(out) : std::nullopt;
+  }
+
+  std::string Replacing(const std::string& in, const std::string& replacement) {
+    std::string out;
+    for (size_t at = 0; !Step(in, at, out); ++at) out += replacement;
+    return out;
+  }
+
+ private:
+  // Converts from `at` on; false with `at` at the byte that stopped it.
+  bool Step(const std::string& in, size_t& at, std::string& out) {
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char* source = const_cast<char*>(in.data()) + at;
+    size_t left = in.size() - at;
+    while (left > 0) {
+      char buffer[256];
+      char* target = buffer;
+      size_t room = sizeof buffer;
+      const size_t rc = iconv(handle_, &source, &left, &target, &room);
+      const int error = errno;
+      out.append(buffer, target);
+      if (rc == static_cast<size_t>(-1) && error != E2BIG) {
+        at = static_cast<size_t>(source - in.data());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  iconv_t handle_;
+};
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+  }
+  return out;
+}
+
+TEST(EncodeGb18030, EveryScalarValueAsIconvConvertsIt) {
+  Reference to_gb("GB18030", "UTF-8");
+  Reference back("UTF-8", "GB18030");
+  int differences = 0;
+  for (char32_t c = 0; c <= 0x10FFFF && differences < 10; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = Utf8(c);
+    const std::optional<std::string> expected = to_gb.Convert(utf8);
+    const std::optional<Gb18030Text> got = EncodeGb18030(utf8);
+    if (got.has_value() != expected.has_value() || (got && got->bytes != *expected)) {
+      ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
+      ++differences;
+      continue;
+    }
+    if (got && got->round_trips != (back.Convert(got->bytes) == utf8)) {
+      ADD_FAILURE() << "round trip of U+" << std::hex << static_cast<unsigned>(c);
+      ++differences;
+    }
+  }
+}
+
+TEST(EncodeGb18030, InvalidAndCutSequencesAsIconvTreatsThem) {
+  const std::string sequences[] = {
+      "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+      "\xED\xA0\x80", "\xED\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80",
+      "\xFC\x84\x80\x80\x80\x80", "\xFE", "\xFF", "\xC3", "\xE5\x8C", "\xE5", "\xF0\x9F\x98", "\xF0\x9F", "\xE5\x41",
+      "\xE5\x8C\x41", "\xF0\x9F\x98\x41", "\xC3\xC3\xA9", "\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF",
+      std::string("\0", 1), "\xC2\x80", "\xF4\x8F\xBF\xBF",
+  };
+  Reference reference("GB18030", "UTF-8");
+  const std::string replacement = "\x84\x31\xA4\x37";
+  for (const std::string& sequence : sequences) {
+    for (const std::string& text : {sequence, "ab" + sequence, sequence + "cd", "\xE5\x8C\x97" + sequence + "\xE4\xBA\xAC"}) {
+      SCOPED_TRACE(testing::PrintToString(text));
+      const std::optional<std::string> expected = reference.Convert(text);
+      const std::optional<Gb18030Text> got = EncodeGb18030(text);
+      EXPECT_EQ(got.has_value(), expected.has_value());
+      if (got && expected) {
+        EXPECT_EQ(got->bytes, *expected);
+      }
+      EXPECT_EQ(ConvertCharset(text, "utf-8", "gb18030"), expected.value_or(""));
+      EXPECT_EQ(EncodeGb18030Replacing(text, replacement), reference.Replacing(text, replacement));
+    }
+  }
+}
+
+TEST(EncodeGb18030, RandomBytesAsIconvTreatsThem) {
+  // Bytes drawn mostly from the lead and continuation ranges, so that many almost-characters arise.
+  std::mt19937 random(20240611);
+  const unsigned char alphabet[] = {'a', '<', 0x00, 0x80, 0x8C, 0xBF, 0xC2, 0xC3, 0xDF, 0xE0, 0xE5, 0xED, 0xEF,
+                                    0xF0, 0xF4, 0xF5, 0xFF, 0xA0, 0x90, 0x9F};
+  Reference reference("GB18030", "UTF-8");
+  const std::string replacement = "?";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 12, '\0');
+    for (char& byte : text) byte = static_cast<char>(alphabet[random() % sizeof alphabet]);
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::optional<std::string> expected = reference.Convert(text);
+    const std::optional<Gb18030Text> got = EncodeGb18030(text);
+    ASSERT_EQ(got.has_value(), expected.has_value());
+    if (got) {
+      ASSERT_EQ(got->bytes, *expected);
+    }
+    ASSERT_EQ(EncodeGb18030Replacing(text, replacement), reference.Replacing(text, replacement));
+  }
+}
+
+TEST(EncodeGb18030, LongTextsAsIconvConvertsThem) {
+  // Runs of ASCII around and across the eight-byte steps, and text that grows in conversion.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += std::string(static_cast<size_t>(i % 11), 'x') + Utf8(0x80 + static_cast<char32_t>(i)) + Utf8(0x4E00 + static_cast<char32_t>(i)) + Utf8(0x20000 + static_cast<char32_t>(i));
+  Reference reference("GB18030", "UTF-8");
+  const std::optional<Gb18030Text> got = EncodeGb18030(text);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_TRUE(got->bytes == reference.Convert(text)) << "the long text converts differently";
+}
+
+}  // namespace
+}  // namespace qindrel::text
