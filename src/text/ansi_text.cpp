@@ -1,15 +1,29 @@
 #include "text/ansi_text.h"
 
+#include <optional>
+#include <utility>
+
 #include "text/charset.h"
+#include "text/gb18030_encoder.h"
 
 namespace qindrel::text {
 
 AnsiText::AnsiText(std::string_view gb18030) : bytes_(gb18030.substr(0, gb18030.find('\0'))) {}
 
-AnsiText AnsiText::fromUtf8(std::string_view utf8) {
-  return AnsiText(ConvertCharset(utf8, "UTF-8", "GB18030"));
+AnsiText AnsiText::fromUtf8(std::string utf8) {
+  std::optional<Gb18030Text> converted = EncodeGb18030(utf8);
+  if (!converted) return {};
+  AnsiText text;
+  text.bytes_ = std::move(converted->bytes);
+  // NUL is one byte in both forms: the text and its UTF-8 end at the same character.
+  if (const size_t nul = text.bytes_.find('\0'); nul != std::string::npos) {
+    text.bytes_.resize(nul);
+    utf8.resize(utf8.find('\0'));
+  }
+  if (converted->round_trips) text.utf8_ = std::make_shared<const std::string>(std::move(utf8));
+  return text;
 }
 
-std::string AnsiText::toUtf8() const { return Gb18030ToUtf8Lossy(bytes_); }
+std::string AnsiText::toUtf8() const { return utf8_ ? *utf8_ : Gb18030ToUtf8Lossy(bytes_); }
 
 }  // namespace qindrel::text

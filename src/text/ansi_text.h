@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,14 @@ class AnsiText {
   // Takes GB18030 bytes as they are, up to the first NUL.
   explicit AnsiText(std::string_view gb18030);
 
-  // UTF-8 in, GB18030 out; the empty text when `utf8` is not well-formed UTF-8.
-  static AnsiText fromUtf8(std::string_view utf8);
+  // UTF-8 in, GB18030 out; the empty text when `utf8` is not well-formed UTF-8. The UTF-8 is
+  // kept with the text (see utf8Form), so a page read as UTF-8 is not converted back.
+  static AnsiText fromUtf8(std::string utf8);
   // For display: bytes that are no valid GB18030 become U+FFFD.
   std::string toUtf8() const;
+  // Exactly what toUtf8 gives, when it is known without converting: the UTF-8 the text was made
+  // from. Null otherwise. Copies share it; changing the text drops it.
+  const std::shared_ptr<const std::string>& utf8Form() const { return utf8_; }
 
   const std::string& bytes() const { return bytes_; }
   std::string_view view() const { return bytes_; }
@@ -30,14 +35,16 @@ class AnsiText {
 
   AnsiText& operator+=(const AnsiText& other) {
     bytes_ += other.bytes_;
+    utf8_.reset();
     return *this;
   }
   friend AnsiText operator+(AnsiText left, const AnsiText& right) { return left += right; }
-  friend bool operator==(const AnsiText&, const AnsiText&) = default;
-  friend auto operator<=>(const AnsiText&, const AnsiText&) = default;
+  friend bool operator==(const AnsiText& left, const AnsiText& right) { return left.bytes_ == right.bytes_; }
+  friend auto operator<=>(const AnsiText& left, const AnsiText& right) { return left.bytes_ <=> right.bytes_; }
 
  private:
   std::string bytes_;
+  std::shared_ptr<const std::string> utf8_;
 };
 
 }  // namespace qindrel::text

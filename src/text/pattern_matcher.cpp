@@ -37,49 +37,72 @@ size_t Utf8Length(unsigned char lead) {
 }  // namespace
 
 struct PatternMatcher::Engine {
-  Engine(AnsiText pattern_text, bool case_sensitive, bool multiline, bool global_search)
+  Engine(AnsiText pattern_text, bool case_sensitive_search, bool multiline_search, bool global_search)
       : pattern(std::move(pattern_text)),
+        case_sensitive(case_sensitive_search),
+        multiline(multiline_search),
         global(global_search),
         re(EnginePattern(pattern, case_sensitive, multiline), EngineOptions()) {}
 
   AnsiText pattern;
+  bool case_sensitive;
+  bool multiline;
   bool global;
   RE2 re;
 };
 
-// The UTF-8 subject and, per match, the span of the whole match followed by one span per group.
+// The matches of one engine in one UTF-8 subject, found as they are asked for. Per match the
+// span of the whole match followed by one span per group.
 struct PatternMatcher::MatchList {
   struct Span {
     size_t begin = 0;
     size_t size = 0;
   };
 
-  MatchList(const Engine& engine, std::shared_ptr<const std::string> subject_utf8);
+  MatchList(std::shared_ptr<const Engine> engine_used, std::shared_ptr<const std::string> subject_utf8)
+      : engine(std::move(engine_used)),
+        text(std::move(subject_utf8)),
+        spans_per_match(static_cast<size_t>(engine->re.NumberOfCapturingGroups()) + 1) {}
 
-  int Count() const { return static_cast<int>(spans.size() / spans_per_match); }
+  int Count() const {
+    while (FindNext()) continue;
+    return Found();
+  }
+  // Whether match `match` (from 0) exists.
+  bool Has(int match) const {
+    while (Found() <= match && FindNext()) continue;
+    return Found() > match;
+  }
   AnsiText Text(int match, int group) const {
     const Span& span = spans[static_cast<size_t>(match) * spans_per_match + static_cast<size_t>(group)];
     return AnsiText(Utf8ToGb18030Lossy(std::string_view(*text).substr(span.begin, span.size)));
   }
 
+  std::shared_ptr<const Engine> engine;
   std::shared_ptr<const std::string> text;
   size_t spans_per_match;
-  std::vector<Span> spans;
+
+ private:
+  int Found() const { return static_cast<int>(spans.size() / spans_per_match); }
+  bool FindNext() const;
+
+  mutable std::vector<Span> spans;
+  // Where the next search starts, and the end of the last match.
+  mutable size_t position = 0;
+  mutable const char* previous_end = nullptr;
+  mutable bool done = false;
 };
 
 // Scans like RE2::GlobalReplace, so that Replace touches exactly the matches listed here: each
 // search starts where the previous match ended, and an empty match right there is skipped by
 // one whole character, which also guarantees the scan ends.
-PatternMatcher::MatchList::MatchList(const Engine& engine, std::shared_ptr<const std::string> subject_utf8)
-    : text(std::move(subject_utf8)), spans_per_match(static_cast<size_t>(engine.re.NumberOfCapturingGroups()) + 1) {
+bool PatternMatcher::MatchList::FindNext() const {
   const std::string& subject = *text;
   const re2::StringPiece whole(subject);
   std::vector<re2::StringPiece> groups(spans_per_match);
-  size_t position = 0;
-  const char* previous_end = nullptr;
-  while (position <= subject.size()) {
-    if (!engine.re.Match(whole, position, subject.size(), RE2::UNANCHORED, groups.data(),
-                         static_cast<int>(groups.size()))) {
+  while (!done && position <= subject.size()) {
+    if (!engine->re.Match(whole, position, subject.size(), RE2::UNANCHORED, groups.data(),
+                          static_cast<int>(groups.size()))) {
       break;
     }
     if (groups[0].empty() && groups[0].data() == previous_end) {
@@ -91,22 +114,41 @@ PatternMatcher::MatchList::MatchList(const Engine& engine, std::shared_ptr<const
       // A group that took no part has no data; it reads as the empty subject.
       spans.push_back(group.data() ? Span{static_cast<size_t>(group.data() - subject.data()), group.size()} : Span{});
     }
-    if (!engine.global) break;
+    done = !engine->global;
     position = static_cast<size_t>(groups[0].data() - subject.data()) + groups[0].size();
     previous_end = subject.data() + position;
+    return true;
   }
+  done = true;
+  return false;
+}
+
+std::shared_ptr<const PatternMatcher::Engine> PatternMatcher::EngineFor(const AnsiText& pattern, bool case_sensitive,
+                                                                         bool multiline, bool global) {
+  constexpr size_t kRecentEngines = 4;
+  const auto same = [&](const std::shared_ptr<const Engine>& engine) {
+    return engine->case_sensitive == case_sensitive && engine->multiline == multiline && engine->global == global &&
+           engine->pattern == pattern;
+  };
+  if (const auto found = std::ranges::find_if(recent_engines_, same); found != recent_engines_.end()) return *found;
+  auto engine = std::make_shared<const Engine>(pattern, case_sensitive, multiline, global);
+  if (recent_engines_.size() == kRecentEngines) recent_engines_.erase(recent_engines_.begin());
+  recent_engines_.push_back(engine);
+  return engine;
 }
 
 bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bool case_sensitive, bool multiline,
                             bool global, bool quote_token) {
   matches_.reset();
-  engine_ = std::make_shared<const Engine>(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive,
-                                           multiline, global);
-  if (!subject_utf8_ || subject != subject_) {
-    subject_ = subject;
-    subject_utf8_ = std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject_.view()));
+  engine_ = EngineFor(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive, multiline, global);
+  if (subject.utf8Form()) {
+    subject_utf8_ = subject.utf8Form();
+    converted_subject_.reset();
+  } else if (!converted_subject_ || *converted_subject_ != subject) {
+    converted_subject_ = subject;
+    subject_utf8_ = std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
   }
-  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(*engine_, subject_utf8_);
+  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(engine_, subject_utf8_);
   return matches_ != nullptr;
 }
 
@@ -129,19 +171,19 @@ AnsiText PatternMatcher::Replace(const AnsiText& replacement) const {
 int PatternMatcher::MatchCount() const { return matches_ ? matches_->Count() : 0; }
 
 AnsiText PatternMatcher::MatchText(int index) const {
-  if (index < 1 || index > MatchCount()) return {};
+  if (index < 1 || !matches_ || !matches_->Has(index - 1)) return {};
   return matches_->Text(index - 1, 0);
 }
 
 AnsiText PatternMatcher::SubmatchText(int match_index, int submatch_index) const {
-  if (match_index < 1 || match_index > MatchCount() || submatch_index < 1 || submatch_index > SubmatchCount()) {
+  if (match_index < 1 || submatch_index < 1 || submatch_index > SubmatchCount() || !matches_->Has(match_index - 1)) {
     return {};
   }
   return matches_->Text(match_index - 1, submatch_index);
 }
 
 int PatternMatcher::SubmatchCount() const {
-  return MatchCount() > 0 ? static_cast<int>(matches_->spans_per_match) - 1 : 0;
+  return matches_ && matches_->Has(0) ? static_cast<int>(matches_->spans_per_match) - 1 : 0;
 }
 
 }  // namespace qindrel::text

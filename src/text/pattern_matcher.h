@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "text/ansi_text.h"
 
@@ -11,8 +13,8 @@ namespace qindrel::text {
 // keeps every match; the other operations hand matches out by 1-based index. Failures never
 // raise: they read as empty texts and zero counts, and the next Create starts afresh.
 //
-// Copies share the compiled pattern and the match list (both immutable) and own their own copy
-// of the subject.
+// Copies share the compiled pattern, the subject and the match list. Matches are found as they
+// are asked for: reading the first match of a page does not scan the rest of it.
 class PatternMatcher {
  public:
   // Compiles `pattern` (after quote-token expansion when `quote_token`) and collects its matches
@@ -42,12 +44,18 @@ class PatternMatcher {
   struct Engine;
   struct MatchList;
 
+  std::shared_ptr<const Engine> EngineFor(const AnsiText& pattern, bool case_sensitive, bool multiline, bool global);
+
   std::shared_ptr<const Engine> engine_;
   std::shared_ptr<const MatchList> matches_;
-  AnsiText subject_;
   // The subject as the engine reads it. Kept, so that several patterns run over one page
-  // convert the page once.
+  // convert the page once; a page that came as UTF-8 is not converted at all.
   std::shared_ptr<const std::string> subject_utf8_;
+  // The subject it was converted from, when it had to be converted.
+  std::optional<AnsiText> converted_subject_;
+  // The engines of the last few patterns: compiling one costs more than a scan of a page, and
+  // an engine learns its way through the text as it scans.
+  std::vector<std::shared_ptr<const Engine>> recent_engines_;
 };
 
 }  // namespace qindrel::text

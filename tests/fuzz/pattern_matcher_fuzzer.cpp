@@ -54,6 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(IsGb18030(matcher.Replace(replacement)), "a replaced subject is valid GB18030");
 
+  // The subject made from UTF-8 is read in that form; the same bytes without it are converted.
+  // Either way the matches are the same, and reading them in another order changes none.
+  PatternMatcher converted;
+  converted.Create(pattern, AnsiText(subject.view()), case_sensitive, multiline, global, quote_token);
+  Require(converted.MatchText(count) == matcher.MatchText(count), "the last match is the same either way");
+  Require(converted.MatchCount() == count, "as many matches either way");
+  for (int i = 1; i <= count; ++i) Require(converted.MatchText(i) == matcher.MatchText(i), "the same matches");
+
   const PatternMatcher copy = matcher;
   Require(copy.MatchCount() == count && copy.MatchText(count) == matcher.MatchText(count), "a copy sees the matches");
   return 0;

@@ -9,7 +9,7 @@
 namespace qindrel::text {
 namespace {
 
-AnsiText Gb(std::string_view utf8) { return AnsiText::fromUtf8(utf8); }
+AnsiText Gb(std::string_view utf8) { return AnsiText::fromUtf8(std::string(utf8)); }
 
 const AnsiText kTitlePattern("<title>(.*?)</title>");
 const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
@@ -288,6 +288,27 @@ TEST(PatternMatcher, BrokenBytesDoNotCostTheMatches) {
   const AnsiText replacement_character("\x84\x31\xA4\x37");
   ASSERT_TRUE(matcher.Create(AnsiText("\\C"), Gb("北")));
   EXPECT_EQ(AllMatches(matcher), (std::vector{replacement_character, replacement_character, replacement_character}));
+}
+
+TEST(PatternMatcher, ReadsTheSameMatchesInAnyOrderAndFromEitherForm) {
+  const std::string page = "<title>甲</title><span class=\"addr\">乙\U00020000</span><SPAN class=\"addr\">丙</span>";
+  const AnsiText from_utf8 = Gb(page);
+  const AnsiText from_bytes(from_utf8.view());
+  ASSERT_TRUE(from_utf8.utf8Form());
+  ASSERT_FALSE(from_bytes.utf8Form());
+  for (const AnsiText& subject : {from_utf8, from_bytes}) {
+    PatternMatcher first_then_count;
+    ASSERT_TRUE(first_then_count.Create(kAddressPattern, subject));
+    EXPECT_EQ(first_then_count.SubmatchText(2, 1), Gb("丙"));
+    EXPECT_EQ(first_then_count.MatchText(1), Gb("<span class=\"addr\">乙\U00020000</span>"));
+    EXPECT_EQ(first_then_count.MatchCount(), 2);
+    EXPECT_EQ(first_then_count.MatchText(3), AnsiText());
+
+    PatternMatcher count_first;
+    ASSERT_TRUE(count_first.Create(kAddressPattern, subject));
+    EXPECT_EQ(count_first.MatchCount(), 2);
+    EXPECT_EQ(AllMatches(count_first), AllMatches(first_then_count));
+  }
 }
 
 TEST(PatternMatcher, EmptySubject) {
