@@ -1,16 +1,24 @@
 // FetchPage of a 1 MiB UTF-8 result page from a loopback server, beside the same download by
-// the curl command-line tool, and the bare HTTP part without the conversion.
+// the curl command-line tool, and the bare HTTP part without the conversion. Then the whole
+// fetch of a realistic page, loopback server to rows, side by side with a Python script
+// (urllib and the same steps) against the same server, and the ratios.
 //
-//   <build dir>/bench/fetch_page_bench   (a Release build; needs curl on PATH)
+//   <build dir>/bench/fetch_page_bench   (a Release build; needs curl on PATH, and python3 for
+//                                         the comparison)
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "harvest/fetch_page.h"
+#include "harvest/page_rows.h"
 #include "page_server.h"
+#include "python_peer.h"
+#include "result_pages.h"
 #include "site_answer.h"
 
 extern char** environ;
@@ -77,6 +85,38 @@ void BM_CurlCommandLine(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Best of a number of runs each, as the Python side times itself.
+void CompareFetches() {
+  constexpr int kRuns = 200;
+  HttpClient client;
+  const AnsiText megabyte_url(server->Url("/page"));
+  const double fetch = qindrel::bench::BestSeconds(kRuns / 4, [&] { benchmark::DoNotOptimize(FetchPage(client, megabyte_url).size()); });
+  const double http = qindrel::bench::BestSeconds(kRuns / 4, [&] { benchmark::DoNotOptimize(client.HttpGetBody(megabyte_url).size()); });
+  std::printf("\nFetchPage of %zu bytes, best of %d: %.3f ms; the bare HTTP part %.3f ms; ratio %.2f\n",
+              server->PageSize(), kRuns / 4, fetch * 1e3, http * 1e3, fetch / http);
+
+  PageServer realistic(qindrel::bench::RealisticPage());
+  const AnsiText url(realistic.Url("/search"));
+  qindrel::text::PatternMatcher matcher;
+  int rows = 0;
+  const double ours = qindrel::bench::BestSeconds(kRuns, [&] {
+    const qindrel::harvest::PageRows page = qindrel::harvest::ReadPageRows(matcher, FetchPage(client, url));
+    std::vector<AnsiText> row_texts;
+    for (const AnsiText& address : page.addresses) row_texts.push_back(page.title_prefix + address);
+    rows = static_cast<int>(row_texts.size());
+  });
+  std::printf("\nWhole fetch, loopback server to rows, realistic page (%zu bytes), best of %d:\n"
+              "  Qindrel %.3f ms (%d rows)\n",
+              realistic.PageSize(), kRuns, ours * 1e3, rows);
+  const auto peer = qindrel::bench::RunPythonPeer("fetch", realistic.Url("/search"), kRuns);
+  if (!peer) {
+    std::printf("  Python  (python3 could not be run: no comparison)\n");
+    return;
+  }
+  std::printf("  Python  %.3f ms (%d rows)\n  ratio   %.2f (Python time / Qindrel time)\n", peer->seconds * 1e3,
+              peer->rows, peer->seconds / ours);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,5 +125,6 @@ int main(int argc, char** argv) {
   server = &page_server;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  CompareFetches();
   return 0;
 }

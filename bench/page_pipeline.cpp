@@ -1,82 +1,126 @@
-// The page pipeline as the harvest runs it (the product's own page reading: title pattern,
-// address pattern, TextBetween on every match), over a realistic result page and a hostile one.
+// The page path as the harvest runs it, from the fetched body to the rows: UTF-8 to GB18030,
+// the product's own page reading (title pattern, address pattern, TextBetween on every match,
+// the title prefix) and the row texts, over a realistic result page and a hostile one. Then
+// the same job side by side with a Python script on the same bytes, and their ratio.
+//
+//   <build dir>/bench/page_pipeline_bench   (a Release build; the peer needs python3)
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "harvest/page_rows.h"
+#include "python_peer.h"
+#include "result_pages.h"
+#include "text/charset.h"
 #include "text/pattern_matcher.h"
 
 namespace {
 
+using qindrel::harvest::PageRows;
 using qindrel::harvest::ReadPageRows;
 using qindrel::text::AnsiText;
 using qindrel::text::PatternMatcher;
 
-// About 200 KB: a head, fifteen shop entries with their address spans on lines of their own,
-// and the reviews, scripts and navigation that make up most of a real result page.
-AnsiText RealisticPage() {
-  std::string html =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>北京朝阳区美食_北京美食团购_餐馆推荐</title>\n</head>\n<body>\n";
-  const char* const streets[] = {"建国路", "朝阳北路", "光华路", "东三环中路", "工体北路"};
-  for (int shop = 0; shop < 15; ++shop) {
-    html += "<li class=\"shop\">\n<div class=\"tit\"><a href=\"/shop/" + std::to_string(90210 + shop) +
-            "\"><h4>老北京炸酱面馆（第" + std::to_string(shop + 1) + "分店）</h4></a></div>\n";
-    html += "<div class=\"comment\"><span class=\"review-num\">" + std::to_string(100 + shop * 7) +
-            "条点评</span> 人均 ￥" + std::to_string(45 + shop) + "</div>\n";
-    html += "<div class=\"tag-addr\"><span class=\"tag\">北京菜</span>\n<span class=\"addr\">" +
-            std::string(streets[shop % 5]) + std::to_string(shop * 11 + 1) + "号" + "</span>\n</div>\n";
-    for (int review = 0; review < 80; ++review) {
-      html += "<p class=\"review\">味道很正宗，炸酱香而不腻，面条筋道，服务热情，环境干净整洁，"
-              "周末人比较多需要排队，推荐招牌菜和小吃。Rating 4.5/5 <a href=\"#r" +
-              std::to_string(review) + "\">更多</a></p>\n";
-    }
-    html += "<script>window.track && track({shop: " + std::to_string(shop) + ", pos: 'list'});</script>\n</li>\n";
-  }
-  html += "</body>\n</html>\n";
-  return AnsiText::fromUtf8(html);
+// Body bytes in, row texts out. The body is copied first, as each fetch brings a new one.
+int RunPagePath(PatternMatcher& matcher, const std::string& body) {
+  const AnsiText page = AnsiText::fromUtf8(body);
+  const PageRows rows = ReadPageRows(matcher, page);
+  std::vector<AnsiText> row_texts;
+  for (const AnsiText& address : rows.addresses) row_texts.push_back(rows.title_prefix + address);
+  benchmark::DoNotOptimize(row_texts.data());
+  return static_cast<int>(row_texts.size());
 }
 
-// One line of about 100 bytes per address span, each opened and never closed: 10 MB for
-// 100,000 spans. A backtracking engine goes quadratic here; ours must stay linear, so the
-// bytes per second must not fall as the page grows.
-AnsiText HostilePage(int spans) {
-  std::string html = "<html><head><title>北京美食</title></head><body>";
-  for (int span = 0; span < spans; ++span) {
-    html += "<span class=\"addr\">朝阳区建国路" + std::to_string(span) + "号 大厦底商 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopq 0123456789";
-  }
-  return AnsiText::fromUtf8(html);
-}
-
-int RunPipeline(PatternMatcher& matcher, const AnsiText& page) {
-  const auto rows = ReadPageRows(matcher, page);
-  benchmark::DoNotOptimize(rows.title_prefix.bytes().data());
-  return static_cast<int>(rows.addresses.size());
-}
-
-void Pipeline(benchmark::State& state, const AnsiText& page, int expected_addresses) {
+void PagePath(benchmark::State& state, const std::string& body, int expected_rows) {
   PatternMatcher matcher;
-  if (RunPipeline(matcher, page) != expected_addresses) {
-    state.SkipWithError("the page does not give the expected number of addresses");
+  if (RunPagePath(matcher, body) != expected_rows) {
+    state.SkipWithError("the page does not give the expected number of rows");
     return;
   }
-  for (auto _ : state) RunPipeline(matcher, page);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
-  state.counters["page_bytes"] = static_cast<double>(page.size());
+  for (auto _ : state) RunPagePath(matcher, body);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+  state.counters["page_bytes"] = static_cast<double>(body.size());
 }
 
 void BM_RealisticPage(benchmark::State& state) {
-  static const AnsiText page = RealisticPage();
-  Pipeline(state, page, 15);
+  static const std::string body = qindrel::bench::RealisticPage();
+  PagePath(state, body, 15);
 }
 BENCHMARK(BM_RealisticPage)->Unit(benchmark::kMicrosecond);
 
 void BM_HostilePage(benchmark::State& state) {
-  Pipeline(state, HostilePage(static_cast<int>(state.range(0))), 0);
+  PagePath(state, qindrel::bench::HostilePage(static_cast<int>(state.range(0))), 0);
 }
 BENCHMARK(BM_HostilePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The steps on their own, on the realistic page.
+void BM_Utf8ToGb18030(benchmark::State& state) {
+  const std::string body = qindrel::bench::RealisticPage();
+  for (auto _ : state) benchmark::DoNotOptimize(AnsiText::fromUtf8(body).bytes().data());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_Utf8ToGb18030)->Unit(benchmark::kMicrosecond);
+
+// The C library's iconv, reached through a spelling of the name that the fast path does not take.
+void BM_Utf8ToGb18030ByIconv(benchmark::State& state) {
+  const std::string body = qindrel::bench::RealisticPage();
+  for (auto _ : state) benchmark::DoNotOptimize(qindrel::text::ConvertCharset(body, "UTF8", "GB18030").data());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_Utf8ToGb18030ByIconv)->Unit(benchmark::kMicrosecond);
+
+void BM_AddressPatternScan(benchmark::State& state) {
+  const AnsiText page = AnsiText::fromUtf8(qindrel::bench::RealisticPage());
+  const AnsiText pattern("<span class=\"addr\">(.*?)</span>");
+  PatternMatcher matcher;
+  for (auto _ : state) {
+    matcher.Create(pattern, page);
+    benchmark::DoNotOptimize(matcher.MatchCount());
+  }
+}
+BENCHMARK(BM_AddressPatternScan)->Unit(benchmark::kMicrosecond);
+
+// Best of 200 runs each, as the Python side times itself.
+void CompareWithPython() {
+  constexpr int kRuns = 200;
+  const std::string body = qindrel::bench::RealisticPage();
+  PatternMatcher matcher;
+  const double ours = qindrel::bench::BestSeconds(kRuns, [&] { RunPagePath(matcher, body); });
+  const double conversion =
+      qindrel::bench::BestSeconds(kRuns, [&] { benchmark::DoNotOptimize(AnsiText::fromUtf8(body).size()); });
+  const AnsiText page = AnsiText::fromUtf8(body);
+  const AnsiText address_pattern("<span class=\"addr\">(.*?)</span>");
+  const double scan = qindrel::bench::BestSeconds(kRuns, [&] {
+    matcher.Create(address_pattern, page);
+    benchmark::DoNotOptimize(matcher.MatchCount());
+  });
+  std::printf("\nPage path, realistic page (%zu bytes), best of %d:\n  Qindrel %.3f ms"
+              " (of which UTF-8 to GB18030 %.3f ms, the address pattern's scan %.3f ms)\n",
+              body.size(), kRuns, ours * 1e3, conversion * 1e3, scan * 1e3);
+
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "qindrel-page-pipeline.html";
+  std::ofstream(file, std::ios::binary) << body;
+  const auto peer = qindrel::bench::RunPythonPeer("page", file.string(), kRuns);
+  std::filesystem::remove(file);
+  if (!peer) {
+    std::printf("  Python  (python3 could not be run: no comparison)\n");
+    return;
+  }
+  std::printf("  Python  %.3f ms (%d rows)\n  ratio   %.2f (Python time / Qindrel time)\n", peer->seconds * 1e3,
+              peer->rows, peer->seconds / ours);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CompareWithPython();
+  return 0;
+}

@@ -40,6 +40,12 @@ size_t GbLength(const std::string& gb, size_t at) {
   return gb[at + 1] >= '0' && gb[at + 1] <= '9' ? 4 : 2;
 }
 
+// Bytes of a table entry: four when its second byte is a digit, two otherwise.
+size_t FormLength(std::uint32_t packed) {
+  const std::uint32_t second = packed >> 8 & 0xFF;
+  return second >= '0' && second <= '9' ? 4 : 2;
+}
+
 struct Iconv {
   Iconv(const char* to, const char* from) : handle(iconv_open(to, from)) {}
   ~Iconv() {
@@ -76,11 +82,12 @@ struct Iconv {
 // Each character of one Unicode plane as the C library's iconv converts it. (Most of planes 1
 // to 16 follow a linear rule, but not all: some characters of plane 2 have two-byte forms.)
 struct PlaneTable {
-  // The GB18030 bytes, big-endian: two-byte forms below 0x10000, four-byte forms above. 0 for a
-  // character iconv cannot convert and for ASCII, which never comes here.
+  // The GB18030 bytes in the order they are written, first byte lowest, so that all four can be
+  // stored at once. 0 for a character iconv cannot convert and for ASCII, which never comes here.
   std::array<std::uint32_t, kPlaneSize> gb{};
-  // Characters whose GB18030 form converts back to another character.
+  // Characters whose GB18030 form converts back to another character; mostly none.
   std::bitset<kPlaneSize> one_way;
+  bool any_one_way = false;
   char32_t number;
 
   explicit PlaneTable(char32_t plane) : number(plane) {
@@ -111,7 +118,9 @@ struct PlaneTable {
       } else if (out < gb18030.size()) {
         const size_t gb_length = GbLength(gb18030, out);
         std::uint32_t packed = 0;
-        for (size_t k = 0; k < gb_length; ++k) packed = packed << 8 | static_cast<unsigned char>(gb18030[out + k]);
+        for (size_t k = 0; k < gb_length; ++k) {
+          packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(gb18030[out + k])) << (8 * k);
+        }
         gb[c - first] = packed;
         out += gb_length;
         converted.push_back(c);
@@ -128,12 +137,13 @@ struct PlaneTable {
     for (const char32_t c : converted) {
       const std::uint32_t packed = gb[c - first];
       std::string one;
-      for (int shift = packed > 0xFFFF ? 24 : 8; shift >= 0; shift -= 8) one += static_cast<char>(packed >> shift);
+      for (size_t k = 0; k < FormLength(packed); ++k) one += static_cast<char>(packed >> (8 * k));
       std::string own;
       AppendUtf8(c, own);
       std::vector<size_t> failed;
       if (back.Convert(one, failed, GbLength) != own || !failed.empty()) one_way.set(c - first);
     }
+    any_one_way = one_way.any();
   }
 };
 
@@ -175,21 +185,19 @@ char32_t DecodeUtf8(const unsigned char* p, const unsigned char* end, size_t& le
   return 0;
 }
 
-// Writes the GB18030 form of the non-ASCII character `c`; false when there is none.
-bool WriteGb18030(char32_t c, const PlaneTable& table, char*& out, bool& round_trips) {
+// Writes the GB18030 form of the non-ASCII character `c` (all four bytes of the entry are stored,
+// the position moves by its length); false when there is none.
+inline bool WriteGb18030(char32_t c, const PlaneTable& table, char*& out, bool& round_trips) {
   const std::uint32_t gb = table.gb[c % kPlaneSize];
   if (gb == 0) return false;
-  if (table.one_way[c % kPlaneSize]) round_trips = false;
-  if (gb <= 0xFFFF) {
-    out[0] = static_cast<char>(gb >> 8);
-    out[1] = static_cast<char>(gb);
-    out += 2;
-  } else {
-    out[0] = static_cast<char>(gb >> 24);
-    out[1] = static_cast<char>(gb >> 16);
-    out[2] = static_cast<char>(gb >> 8);
-    out[3] = static_cast<char>(gb);
+  if (table.any_one_way && table.one_way[c % kPlaneSize]) round_trips = false;
+  std::memcpy(out, &gb, 4);
+  // A branch, not arithmetic: predicted, it lets the next character start before this one's
+  // entry has arrived from memory.
+  if (__builtin_expect(FormLength(gb) == 4, 0)) {
     out += 4;
+  } else {
+    out += 2;
   }
   return true;
 }
@@ -197,7 +205,8 @@ bool WriteGb18030(char32_t c, const PlaneTable& table, char*& out, bool& round_t
 // The conversion loop. With a replacement, a byte that starts no convertible character is
 // replaced; without one, it ends the conversion with false.
 bool Encode(std::string_view utf8, const std::string_view* replacement, std::string& result, bool& round_trips) {
-  const PlaneTable* plane = &Plane(0);
+  const PlaneTable& first_plane = Plane(0);
+  const PlaneTable* plane = &first_plane;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* const end = p + utf8.size();
   // GB18030 is no longer than UTF-8 for ASCII and for most of the plane; it grows on demand.
@@ -223,9 +232,17 @@ bool Encode(std::string_view utf8, const std::string_view* replacement, std::str
       }
       continue;
     }
+    // Three-byte characters, the bulk of Chinese text, without the general decoder.
+    if (*p >= 0xE0 && *p <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+      const char32_t c = static_cast<char32_t>(*p & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+      if (c >= 0x800 && !IsSurrogate(c) && WriteGb18030(c, first_plane, out, round_trips)) {
+        p += 3;
+        continue;
+      }
+    }
     size_t length = 0;
     const char32_t c = DecodeUtf8(p, end, length);
-    if (c / kPlaneSize != plane->number) plane = &Plane(c);
+    if (c != 0 && c / kPlaneSize != plane->number) plane = &Plane(c);
     if (c != 0 && WriteGb18030(c, *plane, out, round_trips)) {
       p += length;
     } else if (replacement) {
