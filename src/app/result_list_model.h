@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
-#include <vector>
+#include <deque>
 
 #include "text/ansi_text.h"
 
@@ -42,7 +42,8 @@ class ResultListModel : public QAbstractTableModel {
 
   bool IsCell(int row, int column) const;
 
-  std::vector<Row> rows_;
+  // A deque: appending a row never moves the rows already there, however many there are.
+  std::deque<Row> rows_;
 };
 
 }  // namespace qindrel::app
