@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harvest/page_rows.h"
@@ -26,9 +27,9 @@ using qindrel::harvest::ReadPageRows;
 using qindrel::text::AnsiText;
 using qindrel::text::PatternMatcher;
 
-// Body bytes in, row texts out. The body is copied first, as each fetch brings a new one.
-int RunPagePath(PatternMatcher& matcher, const std::string& body) {
-  const AnsiText page = AnsiText::fromUtf8(body);
+// Body bytes in, row texts out. The body is used up, as FetchPage uses up the fetched one.
+int RunPagePath(PatternMatcher& matcher, std::string body) {
+  const AnsiText page = AnsiText::fromUtf8(std::move(body));
   const PageRows rows = ReadPageRows(matcher, page);
   std::vector<AnsiText> row_texts;
   for (const AnsiText& address : rows.addresses) row_texts.push_back(rows.title_prefix + address);
@@ -42,6 +43,7 @@ void PagePath(benchmark::State& state, const std::string& body, int expected_row
     state.SkipWithError("the page does not give the expected number of rows");
     return;
   }
+  // Here the copy of the body is timed too.
   for (auto _ : state) RunPagePath(matcher, body);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
   state.counters["page_bytes"] = static_cast<double>(body.size());
@@ -90,9 +92,12 @@ void CompareWithPython() {
   constexpr int kRuns = 200;
   const std::string body = qindrel::bench::RealisticPage();
   PatternMatcher matcher;
-  const double ours = qindrel::bench::BestSeconds(kRuns, [&] { RunPagePath(matcher, body); });
-  const double conversion =
-      qindrel::bench::BestSeconds(kRuns, [&] { benchmark::DoNotOptimize(AnsiText::fromUtf8(body).size()); });
+  // Each run gets its own copy of the body, made before the clock starts, as a fetch brings one.
+  const auto fresh_body = [&] { return body; };
+  const double ours =
+      qindrel::bench::BestSeconds(kRuns, fresh_body, [&](std::string copy) { RunPagePath(matcher, std::move(copy)); });
+  const double conversion = qindrel::bench::BestSeconds(
+      kRuns, fresh_body, [&](std::string copy) { benchmark::DoNotOptimize(AnsiText::fromUtf8(std::move(copy)).size()); });
   const AnsiText page = AnsiText::fromUtf8(body);
   const AnsiText address_pattern("<span class=\"addr\">(.*?)</span>");
   const double scan = qindrel::bench::BestSeconds(kRuns, [&] {

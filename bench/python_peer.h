@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 extern char** environ;
 
@@ -75,16 +76,23 @@ inline std::optional<PeerResult> RunPythonPeer(const std::string& mode, const st
   return result;
 }
 
-// The best of `runs` timings of `job`, in seconds.
-template <class Job>
-double BestSeconds(int runs, Job job) {
+// The best of `runs` timings of `job`, in seconds; `prepare` runs untimed before each, and
+// what it returns is handed to `job`.
+template <class Prepare, class Job>
+double BestSeconds(int runs, Prepare prepare, Job job) {
   double best = 1e9;
   for (int run = 0; run < runs; ++run) {
+    auto input = prepare();
     const auto start = std::chrono::steady_clock::now();
-    job();
+    job(std::move(input));
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   return best;
+}
+
+template <class Job>
+double BestSeconds(int runs, Job job) {
+  return BestSeconds(runs, [] { return 0; }, [&job](int) { job(); });
 }
 
 }  // namespace qindrel::bench

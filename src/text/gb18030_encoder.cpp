@@ -213,33 +213,39 @@ bool Encode(std::string_view utf8, const std::string_view* replacement, std::str
   result.resize(utf8.size() + utf8.size() / 8 + 16);
   char* out = result.data();
   char* out_end = out + result.size();
-  constexpr size_t kMostPerStep = 8;
+  // One step writes eight bytes of ASCII and then one character or replacement.
+  const size_t most_per_step = 8 + std::max<size_t>(4, replacement ? replacement->size() : 0);
   while (p < end) {
-    if (static_cast<size_t>(out_end - out) < kMostPerStep + (replacement ? replacement->size() : 0)) {
+    if (static_cast<size_t>(out_end - out) < most_per_step) {
       const size_t used = static_cast<size_t>(out - result.data());
-      result.resize(result.size() * 2 + kMostPerStep);
+      result.resize(result.size() * 2 + most_per_step);
       out = result.data() + used;
       out_end = result.data() + result.size();
     }
+    // ASCII eight bytes at a time: all eight are copied, and the position moves past those
+    // before the first byte that is not ASCII.
     if (*p < 0x80) {
-      std::uint64_t eight;
-      if (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080u) == 0)) {
+      if (end - p >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p, 8);
         std::memcpy(out, p, 8);
-        p += 8;
-        out += 8;
+        const std::uint64_t high = eight & 0x8080808080808080u;
+        const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+        p += ascii;
+        out += ascii;
       } else {
         *out++ = static_cast<char>(*p++);
       }
       continue;
     }
-    // Three-byte characters, the bulk of Chinese text, without the general decoder.
-    if (*p >= 0xE0 && *p <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    // A run of three-byte characters, the bulk of Chinese text, without the general decoder.
+    while (end - p >= 3 && *p >= 0xE0 && *p <= 0xEF && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+           out_end - out >= 4) {
       const char32_t c = static_cast<char32_t>(*p & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-      if (c >= 0x800 && !IsSurrogate(c) && WriteGb18030(c, first_plane, out, round_trips)) {
-        p += 3;
-        continue;
-      }
+      if (c < 0x800 || IsSurrogate(c) || !WriteGb18030(c, first_plane, out, round_trips)) break;
+      p += 3;
     }
+    if (p == end || *p < 0x80 || static_cast<size_t>(out_end - out) < most_per_step) continue;
     size_t length = 0;
     const char32_t c = DecodeUtf8(p, end, length);
     if (c != 0 && c / kPlaneSize != plane->number) plane = &Plane(c);

@@ -151,6 +151,11 @@ TEST(EncodeGb18030, LongTextsAsIconvConvertsThem) {
   const std::optional<Gb18030Text> got = EncodeGb18030(text);
   ASSERT_TRUE(got.has_value());
   EXPECT_TRUE(got->bytes == reference.Convert(text)) << "the long text converts differently";
+
+  // Each stray byte grows fourfold under the replacement.
+  const std::string stray = std::string(5000, '\xFF') + text;
+  const std::string replacement = "\x84\x31\xA4\x37";
+  EXPECT_TRUE(EncodeGb18030Replacing(stray, replacement) == reference.Replacing(stray, replacement));
 }
 
 }  // namespace
