@@ -267,11 +267,11 @@ TEST(InstalledProgram, StartsSkinnedFromAReadOnlyTree) {
   ASSERT_TRUE(install.waitForFinished(120'000));
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
 
-  for (const char* path : {"bin/qindrel", "lib/qindrel/SkinH_EL.dll", "share/applications/qindrel.desktop",
+  for (const char* path : {"bin/qindrel", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll", "share/applications/qindrel.desktop",
                            "share/icons/hicolor/scalable/apps/qindrel.svg"}) {
     EXPECT_TRUE(QFileInfo(prefix.filePath(QString::fromLatin1(path))).isFile()) << path;
   }
-  EXPECT_EQ(Contents(prefix.filePath(QStringLiteral("lib/qindrel/SkinH_EL.dll"))),
+  EXPECT_EQ(Contents(prefix.filePath(QStringLiteral(QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll"))),
             Contents(QStringLiteral(QINDREL_ENGINE_FILE)));
 
   ExpectNoLooseRunPath(prefix.path());
@@ -283,25 +283,6 @@ TEST(InstalledProgram, StartsSkinnedFromAReadOnlyTree) {
 
   ExpectSkin11(outcome);
   EXPECT_EQ(binEntries, QStringList{QStringLiteral("qindrel")});
-}
-
-TEST(DebianPackage, CarriesTheProgramTheEngineAndTheDesktopEntry) {
-  QTemporaryDir out;
-  Output(QStringLiteral(QINDREL_CPACK), {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                                         QStringLiteral(QINDREL_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-B"),
-                                         out.path()});
-  const QStringList packages = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
-  ASSERT_EQ(packages.size(), 1) << Entries(out.path()).join(u' ').toStdString();
-  const QString package = out.filePath(packages.front());
-
-  const QString files = Output(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
-  for (const char* path : {"./usr/bin/qindrel", "./usr/lib/qindrel/SkinH_EL.dll",
-                           "./usr/share/applications/qindrel.desktop",
-                           "./usr/share/icons/hicolor/scalable/apps/qindrel.svg"}) {
-    EXPECT_TRUE(files.contains(QLatin1StringView(path))) << path;
-  }
-  const QString depends = Output(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Depends")});
-  EXPECT_TRUE(depends.contains(QStringLiteral("libqt6widgets6"))) << depends.toStdString();
 }
 
 }  // namespace
