@@ -12,7 +12,7 @@
 
 #include "skin/apply_skin.h"
 #include "skin/skin_set.h"
-#include "helpers/qt_printers.h"
+#include "support/qt_printers.h"
 #include "helpers/recorded_call.h"
 
 namespace qindrel::skin {

@@ -17,7 +17,7 @@
 
 #include "skin/engine/skin_format.h"
 #include "skin/skin_set.h"
-#include "helpers/qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

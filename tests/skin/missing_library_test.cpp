@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "skin/apply_skin.h"
-#include "helpers/message_box_closer.h"
-#include "helpers/qt_printers.h"
+#include "support/message_box_closer.h"
+#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

@@ -27,8 +27,8 @@
 #include "skin/engine/skin_format.h"
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
-#include "helpers/directory_listing.h"
-#include "helpers/qt_printers.h"
+#include "support/directory_listing.h"
+#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/engine/skin_format.h"
-#include "helpers/qt_printers.h"
+#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "skin/missing_entry_box.h"
 #include "skin/skin_library.h"
-#include "helpers/message_box_closer.h"
-#include "helpers/directory_listing.h"
-#include "helpers/qt_printers.h"
+#include "support/message_box_closer.h"
+#include "support/directory_listing.h"
+#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

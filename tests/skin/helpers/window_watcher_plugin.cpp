@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "helpers/message_box_closer.h"
+#include "support/message_box_closer.h"
 
 namespace qindrel::skin {
 namespace {

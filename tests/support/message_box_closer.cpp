@@ -1,4 +1,4 @@
-#include "helpers/message_box_closer.h"
+#include "support/message_box_closer.h"
 
 #include <QApplication>
 #include <QPushButton>
