@@ -6,11 +6,12 @@
 #include <vector>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
 #include "main_window_fixture.h"
-#include "notice_watcher.h"
+#include "support/message_box_closer.h"
 #include "support/loopback_site.h"
 #include "support/system_proxy.h"
 
@@ -47,7 +48,7 @@ class HarvestSiteTest : public MainWindowTest {
   QString Status() const { return window_->findChild<QStatusBar*>()->findChild<QLabel*>()->text(); }
 
   PageFor page_for_ = [](const std::string&) { return test::Reply{404, {}, {}}; };
-  NoticeWatcher notices_;
+  test::MessageBoxCloser notices_;
 
  private:
   std::unique_ptr<test::LoopbackSite> site_;

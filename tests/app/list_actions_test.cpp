@@ -32,13 +32,13 @@ class ListActionsTest : public HarvestSiteTest {
   }
 
   void ExpectOneNotice(const QString& text) {
-    ASSERT_EQ(notices_.notices().size(), 1u);
-    const NoticeWatcher::Notice& notice = notices_.notices().front();
-    EXPECT_EQ(notice.caption, "信息：");
+    ASSERT_EQ(notices_.seen().size(), 1u);
+    const test::SeenBox& notice = notices_.seen().front();
+    EXPECT_EQ(notice.title, "信息：");
     EXPECT_EQ(notice.text, text);
     EXPECT_EQ(notice.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(notice.buttons, 1);
-    EXPECT_FALSE(notice.owned);
+    EXPECT_EQ(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_FALSE(notice.hasParent);
   }
 };
 
@@ -73,7 +73,7 @@ TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
   DoubleClickAt(QPoint(20, window_->resultList().viewport()->height() - 5));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
   EXPECT_TRUE(values_.last_selection.empty());
-  EXPECT_TRUE(notices_.notices().empty());
+  EXPECT_TRUE(notices_.seen().empty());
 }
 
 TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
@@ -82,9 +82,9 @@ TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
   Click("按钮_导出");  // paging, with rows
   Click("按钮_取消");
   Click("按钮_导出");  // idle again
-  ASSERT_EQ(notices_.notices().size(), 3u);
-  for (const NoticeWatcher::Notice& notice : notices_.notices()) {
-    EXPECT_EQ(notice.caption, "信息：");
+  ASSERT_EQ(notices_.seen().size(), 3u);
+  for (const test::SeenBox& notice : notices_.seen()) {
+    EXPECT_EQ(notice.title, "信息：");
     EXPECT_EQ(notice.text, kExportNotice);
   }
   EXPECT_EQ(window_->RowCount(), 0);

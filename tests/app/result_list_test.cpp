@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
-#include "notice_watcher.h"
+#include "support/message_box_closer.h"
 
 namespace qindrel::app {
 namespace {
@@ -26,7 +26,7 @@ class ResultListTest : public MainWindowTest {
     return list().visualRect(list().model()->index(row, column)).center();
   }
 
-  NoticeWatcher notices_;  // a double-click on a row confirms the copy
+  test::MessageBoxCloser notices_;  // a double-click on a row confirms the copy
 };
 
 TEST_F(ResultListTest, AppendGivesTheIndexOfTheNewEmptyRow) {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
-#include "notice_watcher.h"
+#include "support/message_box_closer.h"
 
 namespace qindrel::app {
 namespace {
@@ -68,7 +68,7 @@ class WindowKeysTest : public MainWindowTest {
   }
 
   std::vector<std::string> clicked_;
-  NoticeWatcher notices_;  // Export answers with a notice
+  test::MessageBoxCloser notices_;  // Export answers with a notice
 };
 
 TEST_F(WindowKeysTest, EnterClicksTheFocusedButton) {
@@ -128,7 +128,7 @@ TEST_F(WindowKeysTest, EnterInTheOpenCityListShowsTheExportNoticeAndPicksNothing
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(window_->CitySelection(), 0);
   EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
-  ASSERT_EQ(notices_.notices().size(), 1u);
+  ASSERT_EQ(notices_.seen().size(), 1u);
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -143,7 +143,7 @@ TEST_F(WindowKeysTest, EnterOnTheNotesPageShowsTheExportNotice) {
   EXPECT_TRUE(focused->isVisible());
   QTest::keyClick(focused, Qt::Key_Return);
   EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
-  EXPECT_EQ(notices_.notices().size(), 1u);
+  EXPECT_EQ(notices_.seen().size(), 1u);
   EXPECT_EQ(tabs->currentIndex(), 1);
 }
 

@@ -12,7 +12,6 @@
 
 #include "skin/apply_skin.h"
 #include "skin/skin_set.h"
-#include "support/qt_printers.h"
 #include "helpers/recorded_call.h"
 
 namespace qindrel::skin {

@@ -17,7 +17,6 @@
 
 #include "skin/engine/skin_format.h"
 #include "skin/skin_set.h"
-#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

@@ -8,10 +8,12 @@
 
 #include "skin/apply_skin.h"
 #include "support/message_box_closer.h"
-#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {
+
+using test::MessageBoxCloser;
+using test::SeenBox;
 
 TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
   const QString blocker = QCoreApplication::applicationDirPath() + QStringLiteral("/SkinH_EL.dll");

@@ -28,10 +28,14 @@
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
 #include "support/directory_listing.h"
-#include "support/qt_printers.h"
+#include "helpers/library_in.h"
 
 namespace qindrel::skin {
 namespace {
+
+using test::Entries;
+using test::Contents;
+using test::Native;
 
 struct Outcome {
   int exitCode = -1;

@@ -11,11 +11,12 @@
 #include "skin/engine/skin_format.h"
 #include "skin/skin_library.h"
 #include "skin/skin_set.h"
-#include "support/directory_listing.h"
-#include "support/qt_printers.h"
+#include "helpers/library_in.h"
 
 namespace qindrel::skin {
 namespace {
+
+using test::Native;
 
 class SkinEngine : public testing::Test {
  protected:

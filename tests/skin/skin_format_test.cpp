@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "skin/engine/skin_format.h"
-#include "support/qt_printers.h"
 
 namespace qindrel::skin {
 namespace {

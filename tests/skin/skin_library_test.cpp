@@ -15,10 +15,16 @@
 #include "skin/skin_library.h"
 #include "support/message_box_closer.h"
 #include "support/directory_listing.h"
-#include "support/qt_printers.h"
+#include "helpers/library_in.h"
 
 namespace qindrel::skin {
 namespace {
+
+using test::Entries;
+using test::Contents;
+using test::Native;
+using test::MessageBoxCloser;
+using test::SeenBox;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -6,9 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "skin/skin_library.h"
-
-namespace qindrel::skin {
+namespace qindrel::test {
 
 // What a directory holds, hidden entries included, by name.
 inline QStringList Entries(const QString& directory) {
@@ -25,9 +23,4 @@ inline QByteArray Contents(const QString& path) {
 // A path as the system names it, for the functions that take the system's own bytes.
 inline std::filesystem::path Native(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Where the skin library of `directory` lies, as Qt names it.
-inline QString LibraryIn(const QString& directory) {
-  return QFile::decodeName(SkinLibraryPath(Native(directory)).c_str());
-}
-
-}  // namespace qindrel::skin
+}  // namespace qindrel::test

@@ -3,18 +3,19 @@
 #include <QApplication>
 #include <QPushButton>
 
-namespace qindrel::skin {
+namespace qindrel::test {
 
 MessageBoxCloser::MessageBoxCloser(std::function<void(const SeenBox&)> onBox, QObject* parent)
     : QObject(parent), onBox_(std::move(onBox)) {
-  startTimer(20);
+  startTimer(5);
 }
 
 void MessageBoxCloser::timerEvent(QTimerEvent*) {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
-  onBox_(SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                 box->parentWidget() != nullptr});
+  seen_.push_back(SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                          box->parentWidget() != nullptr});
+  if (onBox_) onBox_(seen_.back());
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
     ok->click();
   } else {
@@ -22,4 +23,4 @@ void MessageBoxCloser::timerEvent(QTimerEvent*) {
   }
 }
 
-}  // namespace qindrel::skin
+}  // namespace qindrel::test

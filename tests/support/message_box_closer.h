@@ -3,8 +3,9 @@
 #include <QMessageBox>
 #include <QObject>
 #include <functional>
+#include <vector>
 
-namespace qindrel::skin {
+namespace qindrel::test {
 
 // What a message box showed, as its user saw it.
 struct SeenBox {
@@ -16,17 +17,22 @@ struct SeenBox {
 };
 
 // Answers each modal message box of the application as soon as it is up, with its OK button
-// where it has one, and reports what it showed. Works inside the box's own event loop, so a
-// test can call code that blocks in QMessageBox::exec().
+// where it has one, as a user would, and keeps what each showed. Works inside the box's own
+// event loop, so a test can call code that blocks in QMessageBox::exec(); without it such a
+// box would wait for a click that never comes.
 class MessageBoxCloser : public QObject {
  public:
-  explicit MessageBoxCloser(std::function<void(const SeenBox&)> onBox, QObject* parent = nullptr);
+  // `onBox`, when given, hears of each box as it is answered.
+  explicit MessageBoxCloser(std::function<void(const SeenBox&)> onBox = {}, QObject* parent = nullptr);
+
+  const std::vector<SeenBox>& seen() const { return seen_; }
 
  protected:
   void timerEvent(QTimerEvent* event) override;
 
  private:
   std::function<void(const SeenBox&)> onBox_;
+  std::vector<SeenBox> seen_;
 };
 
-}  // namespace qindrel::skin
+}  // namespace qindrel::test

@@ -15,6 +15,9 @@
 namespace qindrel::skin {
 namespace {
 
+using test::MessageBoxCloser;
+using test::SeenBox;
+
 void Report(const char* kind, const QJsonObject& details) {
   const QByteArray line = QJsonDocument(QJsonObject{{QLatin1StringView(kind), details}}).toJson(QJsonDocument::Compact);
   std::fprintf(stdout, "%s\n", line.constData());
