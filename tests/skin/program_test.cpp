@@ -1,133 +1,37 @@
-// The real program, started as a user starts it: a copy in a directory of its own, and the
-// installed tree. A test plugin inside the program reports what came up and closes it.
+// The real program, started as a user starts it: a copy in a directory of its own. A test
+// plugin inside the program reports what came up and closes it.
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "skin/engine/skin_format.h"
 #include "skin/skin_library.h"
-#include "skin/skin_set.h"
 #include "support/directory_listing.h"
+#include "support/skin_11_window.h"
+#include "support/watched_program.h"
 #include "helpers/library_in.h"
 
 namespace qindrel::skin {
 namespace {
 
-using test::Entries;
 using test::Contents;
+using test::Entries;
+using test::ExpectSkin11Window;
 using test::Native;
-
-struct Outcome {
-  int exitCode = -1;
-  std::optional<QJsonObject> window;
-  std::optional<QJsonObject> box;
-  QString output;
-};
-
-// How a test starts the program, besides offscreen with the watcher plugin.
-struct Surroundings {
-  // The program cannot write a file beyond that many bytes: the way to deny it its own
-  // directory even when the tests run as root, for whom no permission bit is a barrier.
-  std::optional<rlim_t> fileSizeLimit = std::nullopt;
-  QString libraryPath = {};       // LD_LIBRARY_PATH, when set
-  QString workingDirectory = {};  // the directory it is started from, when set
-};
-
-Outcome Start(const QString& program, const Surroundings& around = {}) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QINDREL_WATCHER_PLUGINS));
-  environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("qindrelwatcher"));
-  if (!around.libraryPath.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.libraryPath);
-  process.setProcessEnvironment(environment);
-  if (!around.workingDirectory.isEmpty()) process.setWorkingDirectory(around.workingDirectory);
-  if (around.fileSizeLimit) {
-    process.setChildProcessModifier([limit = *around.fileSizeLimit] {
-      const rlimit bound{limit, limit};
-      ::setrlimit(RLIMIT_FSIZE, &bound);
-      ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails instead of killing
-    });
-  }
-  process.start(program, {});
-  Outcome outcome;
-  if (!process.waitForFinished(120'000)) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << program.toStdString() << " did not end";
-  }
-  outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  outcome.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-  for (const QString& line : outcome.output.split(u'\n')) {
-    const QJsonObject report = QJsonDocument::fromJson(line.toUtf8()).object();
-    if (report.contains(QStringLiteral("window"))) outcome.window = report[QStringLiteral("window")].toObject();
-    if (report.contains(QStringLiteral("box"))) outcome.box = report[QStringLiteral("box")].toObject();
-  }
-  return outcome;
-}
-
-// Runs a tool to its end and gives its standard output; a failure is reported to the test.
-QString Output(const QString& tool, const QStringList& arguments) {
-  QProcess process;
-  process.start(tool, arguments);
-  if (!process.waitForFinished(300'000) || process.exitStatus() != QProcess::NormalExit ||
-      process.exitCode() != 0) {
-    ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-  }
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// True for an executable or a shared library of the ELF format (not an object file).
-bool IsLinkedElf(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray head = file.read(18);
-  if (head.size() < 18 || !head.startsWith("\x7f" "ELF")) return false;
-  const int type = static_cast<unsigned char>(head[16]) | static_cast<unsigned char>(head[17]) << 8;
-  return type == 2 || type == 3;  // ET_EXEC, ET_DYN (little-endian, as on this machine)
-}
-
-// Every RPATH and RUNPATH entry of each executable and library under `root` names a directory
-// by itself: an absolute path or one from $ORIGIN. The loader reads an empty entry, and a
-// relative one, from the working directory.
-void ExpectNoLooseRunPath(const QString& root) {
-  static const QRegularExpression runPath(QStringLiteral(R"(Library (?:rpath|runpath): \[([^\]]*)\])"));
-  static const QRegularExpression anchored(QStringLiteral(R"(^(/|\$ORIGIN(/|$)|\$\{ORIGIN\}(/|$)))"));
-  int linked = 0;
-  QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString file = files.next();
-    if (!IsLinkedElf(file)) continue;
-    ++linked;
-    const QString dynamic = Output(QStringLiteral("readelf"), {QStringLiteral("-dW"), file});
-    for (auto paths = runPath.globalMatch(dynamic); paths.hasNext();) {
-      for (const QString& entry : paths.next().captured(1).split(u':')) {
-        EXPECT_TRUE(anchored.match(entry).hasMatch()) << file.toStdString() << ": entry '" << entry.toStdString() << "'";
-      }
-    }
-  }
-  EXPECT_GT(linked, 0) << "no program found under " << root.toStdString();
-}
+using test::RunWatched;
+using test::WatchedRun;
 
 QString CopyOfProgram(const QTemporaryDir& dir) {
   const QString copy = dir.filePath(QStringLiteral("qindrel"));
@@ -136,7 +40,7 @@ QString CopyOfProgram(const QTemporaryDir& dir) {
 }
 
 // The fatal stop when no skin library can be loaded: the error box and nothing else.
-void ExpectMissingLibraryStop(const Outcome& outcome) {
+void ExpectMissingLibraryStop(const WatchedRun& outcome) {
   ASSERT_TRUE(outcome.box.has_value()) << outcome.output.toStdString();
   EXPECT_EQ((*outcome.box)[QStringLiteral("title")].toString(), QStringLiteral("错误"));
   EXPECT_EQ((*outcome.box)[QStringLiteral("text")].toString(),
@@ -147,26 +51,11 @@ void ExpectMissingLibraryStop(const Outcome& outcome) {
   EXPECT_EQ(outcome.exitCode, 255);
 }
 
-void ExpectSkin11(const Outcome& outcome) {
-  ASSERT_TRUE(outcome.window.has_value()) << outcome.output.toStdString();
-  EXPECT_FALSE(outcome.box.has_value()) << outcome.output.toStdString();
-  const std::optional<Skin> skin = ReadSkin(BuiltInSkin(11));
-  ASSERT_TRUE(skin.has_value());
-  EXPECT_EQ((*outcome.window)[QStringLiteral("title")].toString(), QStringLiteral("QindrelV1.0"));
-  EXPECT_EQ((*outcome.window)[QStringLiteral("styleSheet")].toString(), skin->styleSheet);
-  for (const PaletteEntry& entry : skin->palette) {
-    if (entry.group == QPalette::All && entry.role == QPalette::Window) {
-      EXPECT_EQ((*outcome.window)[QStringLiteral("windowColor")].toString(), entry.color.name());
-    }
-  }
-  EXPECT_EQ(outcome.exitCode, 0) << outcome.output.toStdString();
-}
-
 TEST(Program, FirstStartPlacesTheLibraryAndLaterStartsKeepIt) {
   QTemporaryDir dir;
   const QString program = CopyOfProgram(dir);
 
-  ExpectSkin11(Start(program));
+  ExpectSkin11Window(RunWatched(program));
   EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
   const QString library = LibraryIn(dir.path());
   EXPECT_EQ(Contents(library), SkinLibraryImage());
@@ -177,7 +66,7 @@ TEST(Program, FirstStartPlacesTheLibraryAndLaterStartsKeepIt) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
   }
-  ExpectSkin11(Start(program));
+  ExpectSkin11Window(RunWatched(program));
   EXPECT_EQ(QFileInfo(library).lastModified(), longAgo);
   EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
 }
@@ -187,7 +76,7 @@ TEST(Program, UnwritableDirectoryAndNoEngineInstalledStopsWithTheError) {
   const QString program = CopyOfProgram(dir);
 
   // Writes stop part-way through the library: no cut library may stay behind.
-  ExpectMissingLibraryStop(Start(program, {.fileSizeLimit = 16 * 1024}));
+  ExpectMissingLibraryStop(RunWatched(program, {.fileSizeLimit = 16 * 1024}));
   EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("qindrel")});
 }
 
@@ -201,7 +90,7 @@ TEST(Program, AFolderNamedInAnotherEncodingWorksLikeAnyOther) {
   std::filesystem::copy_file(QINDREL_PROGRAM, folder / "qindrel");
   std::filesystem::create_symlink(folder / "qindrel", Native(dir.filePath(QStringLiteral("start"))));
 
-  ExpectSkin11(Start(dir.filePath(QStringLiteral("start"))));
+  ExpectSkin11Window(RunWatched(dir.filePath(QStringLiteral("start"))));
 
   const auto names = [](const std::filesystem::path& directory) {
     std::vector<std::string> names;
@@ -225,11 +114,11 @@ TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
   const QString fifo = LibraryIn(dir.path());
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
-  ExpectMissingLibraryStop(Start(program));
+  ExpectMissingLibraryStop(RunWatched(program));
 
   QTemporaryDir search;
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
-  ExpectSkin11(Start(program, {.libraryPath = search.path()}));
+  ExpectSkin11Window(RunWatched(program, {.libraryPath = search.path()}));
 
   EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
   EXPECT_TRUE(std::filesystem::is_fifo(Native(fifo)));
@@ -247,46 +136,7 @@ TEST(Program, NothingIsLoadedFromTheWorkingDirectory) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
 
   // The program's own directory takes no file, so the search must find the engine.
-  ExpectSkin11(Start(program, {.fileSizeLimit = 0, .libraryPath = search.path(), .workingDirectory = working.path()}));
-}
-
-TEST(BuildTree, NoRunPathEntryLeadsToTheWorkingDirectory) { ExpectNoLooseRunPath(QStringLiteral(QINDREL_BUILD_DIR)); }
-
-void SetTreeWritable(const QString& root, bool writable) {
-  QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-  QStringList paths{root};
-  while (entries.hasNext()) paths << entries.next();
-  for (const QString& path : paths) {
-    QFile::Permissions permissions = QFile::permissions(path);
-    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
-    QFile::setPermissions(path, writable ? permissions | QFile::WriteOwner : permissions & ~write);
-  }
-}
-
-TEST(InstalledProgram, StartsSkinnedFromAReadOnlyTree) {
-  QTemporaryDir prefix;
-  QProcess install;
-  install.start(QStringLiteral(QINDREL_CMAKE),
-                {QStringLiteral("--install"), QStringLiteral(QINDREL_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
-  ASSERT_TRUE(install.waitForFinished(120'000));
-  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-
-  for (const char* path : {"bin/qindrel", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll", "share/applications/qindrel.desktop",
-                           "share/icons/hicolor/scalable/apps/qindrel.svg"}) {
-    EXPECT_TRUE(QFileInfo(prefix.filePath(QString::fromLatin1(path))).isFile()) << path;
-  }
-  EXPECT_EQ(Contents(prefix.filePath(QStringLiteral(QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll"))),
-            Contents(QStringLiteral(QINDREL_ENGINE_FILE)));
-
-  ExpectNoLooseRunPath(prefix.path());
-
-  SetTreeWritable(prefix.path(), false);
-  const Outcome outcome = Start(prefix.filePath(QStringLiteral("bin/qindrel")), {.fileSizeLimit = 0});
-  const QStringList binEntries = Entries(prefix.filePath(QStringLiteral("bin")));
-  SetTreeWritable(prefix.path(), true);
-
-  ExpectSkin11(outcome);
-  EXPECT_EQ(binEntries, QStringList{QStringLiteral("qindrel")});
+  ExpectSkin11Window(RunWatched(program, {.fileSizeLimit = 0, .libraryPath = search.path(), .workingDirectory = working.path()}));
 }
 
 }  // namespace

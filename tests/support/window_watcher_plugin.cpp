@@ -1,4 +1,4 @@
-// A Qt generic plugin for tests that start the real program. Loaded through QT_PLUGIN_PATH and
+// A Qt generic plugin for tests that start a built program. Loaded through QT_PLUGIN_PATH and
 // QT_QPA_GENERIC_PLUGINS=qindrelwatcher, it writes to stdout, one JSON object a line, what
 // each message box showed (and answers it), and how the first main window came up (and
 // closes it, which ends the program as a user's close would).
@@ -12,11 +12,8 @@
 
 #include "support/message_box_closer.h"
 
-namespace qindrel::skin {
+namespace qindrel::test {
 namespace {
-
-using test::MessageBoxCloser;
-using test::SeenBox;
 
 void Report(const char* kind, const QJsonObject& details) {
   const QByteArray line = QJsonDocument(QJsonObject{{QLatin1StringView(kind), details}}).toJson(QJsonDocument::Compact);
@@ -66,6 +63,6 @@ class WindowWatcherPlugin : public QGenericPlugin {
 };
 
 }  // namespace
-}  // namespace qindrel::skin
+}  // namespace qindrel::test
 
 #include "window_watcher_plugin.moc"

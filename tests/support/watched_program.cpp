@@ -1,0 +1,44 @@
+#include "support/watched_program.h"
+
+#include <signal.h>
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace qindrel::test {
+
+WatchedRun RunWatched(const QString& program, const Surroundings& around) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QINDREL_WATCHER_PLUGINS));
+  environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("qindrelwatcher"));
+  if (!around.libraryPath.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.libraryPath);
+  process.setProcessEnvironment(environment);
+  if (!around.workingDirectory.isEmpty()) process.setWorkingDirectory(around.workingDirectory);
+  if (around.fileSizeLimit) {
+    process.setChildProcessModifier([limit = *around.fileSizeLimit] {
+      const rlimit bound{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &bound);
+      ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails instead of killing
+    });
+  }
+  process.start(program, {});
+  WatchedRun run;
+  if (!process.waitForFinished(120'000)) {
+    process.kill();
+    process.waitForFinished();
+    ADD_FAILURE() << program.toStdString() << " did not end";
+  }
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  for (const QString& line : run.output.split(u'\n')) {
+    const QJsonObject report = QJsonDocument::fromJson(line.toUtf8()).object();
+    if (report.contains(QStringLiteral("window"))) run.window = report[QStringLiteral("window")].toObject();
+    if (report.contains(QStringLiteral("box"))) run.box = report[QStringLiteral("box")].toObject();
+  }
+  return run;
+}
+
+}  // namespace qindrel::test

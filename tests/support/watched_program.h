@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace qindrel::test {
+
+// What a run of a built program showed, as the window watcher inside it reported.
+struct WatchedRun {
+  int exitCode = -1;  // -1 also when the program crashed
+  std::optional<QJsonObject> window;  // the first main window: title, styleSheet, windowColor
+  std::optional<QJsonObject> box;     // a message box: title, text, icon, buttons, hasParent
+  QString output;
+};
+
+// How a test starts the program, besides offscreen with the window watcher.
+struct Surroundings {
+  // The program cannot write a file beyond that many bytes: the way to deny it its own
+  // directory even when the tests run as root, for whom no permission bit is a barrier.
+  std::optional<rlim_t> fileSizeLimit = std::nullopt;
+  QString libraryPath = {};       // LD_LIBRARY_PATH, when set
+  QString workingDirectory = {};  // the directory it is started from, when set
+};
+
+// Runs `program` with the window watcher, which answers its message boxes and closes its
+// first main window, and gives what the watcher reported.
+WatchedRun RunWatched(const QString& program, const Surroundings& around = {});
+
+}  // namespace qindrel::test
