@@ -20,8 +20,10 @@ struct FetchLimits {
   long max_redirects = 10;
   std::size_t max_body_bytes = 64u << 20;
   // Header and trailer lines of every response of one fetch, redirections included: libcurl
-  // keeps each such line, so a reply whose trailer never ends would otherwise grow without bound.
-  std::size_t max_header_bytes = 1u << 20;
+  // keeps each such line, and caps the header but not the trailer, so a reply whose trailer
+  // never ends would otherwise grow without bound. Below libcurl's own header cap (300 KB), so
+  // that an overlong head always ends here, as a failure that keeps nothing.
+  std::size_t max_header_bytes = 256u << 10;
   // A file of the certificates that HTTPS servers are checked against; empty: the system's.
   std::string trusted_certificates;
 };

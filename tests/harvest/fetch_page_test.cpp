@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "quick_limits.h"
 #include "support/loopback_site.h"
 #include "support/raw_http_server.h"
 #include "support/refused_port.h"
@@ -22,13 +23,6 @@ using text::AnsiText;
 
 constexpr char kUserAgentLine[] = "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n";
 
-// Short waits, so that a fault which would leave a fetch waiting fails the test quickly.
-FetchLimits QuickLimits() {
-  FetchLimits limits;
-  limits.connect_timeout_ms = 2000;
-  limits.stall_seconds = 2;
-  return limits;
-}
 
 AnsiText Url(const std::string& url) { return AnsiText(url); }
 

@@ -1,20 +1,19 @@
 // HTTPS fetches against a TLS server on loopback whose certificate this test makes; only the
 // client of a test is told to trust it.
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "harvest/fetch_page.h"
+#include "quick_limits.h"
 #include "support/loopback_site.h"
 
 extern char** environ;
@@ -59,51 +58,17 @@ class TestCertificate {
   std::filesystem::path directory_;
 };
 
-// A TLS server on 127.0.0.1 that answers every GET with one UTF-8 page, until it is destroyed.
-class TlsSite {
- public:
-  TlsSite(const TestCertificate& certificate, std::string page)
-      : server_(certificate.CertificateFile().c_str(), certificate.KeyFile().c_str()), page_(std::move(page)) {
-    if (!server_.is_valid()) throw std::runtime_error("the TLS server does not take the certificate");
-    server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(page_, "text/html; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] {
-      server_.listen_after_bind();
-      finished_ = true;
-    });
-  }
-  ~TlsSite() {
-    while (!server_.is_running() && !finished_) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  TlsSite(const TlsSite&) = delete;
-  TlsSite& operator=(const TlsSite&) = delete;
-
-  std::string Url(const std::string& target) const { return "https://127.0.0.1:" + std::to_string(port_) + target; }
-
- private:
-  httplib::SSLServer server_;
-  std::string page_;
-  int port_ = 0;
-  std::atomic<bool> finished_{false};
-  std::thread thread_;
-};
-
 class FetchOverTls : public testing::Test {
  protected:
   static FetchLimits Limits(std::string trusted) {
-    FetchLimits limits;
-    limits.connect_timeout_ms = 2000;
-    limits.stall_seconds = 2;
+    FetchLimits limits = QuickLimits();
     limits.trusted_certificates = std::move(trusted);
     return limits;
   }
 
   TestCertificate certificate_;
-  TlsSite site_{certificate_, "<title>北京</title>"};
+  test::LoopbackSite site_{[](const test::SeenRequest&) { return test::Reply{200, "<title>北京</title>", {}}; },
+                           {certificate_.CertificateFile(), certificate_.KeyFile()}};
   const std::string page_ = "<title>\xB1\xB1\xBE\xA9</title>";  // GB18030
 };
 

@@ -65,7 +65,8 @@ class HarvestRunTest : public testing::Test {
   RecordingWindow window_;
   HarvestState state_;
   text::PatternMatcher matcher_;
-  NumberDraw draw_;
+  // A clock that stands still: every Generate draws the same numbers, which the tests can name.
+  NumberDraw draw_{[] { return 1234u; }};
   HttpClient http_;
   HarvestRun run_{window_, state_, matcher_, draw_, http_};
   std::string page_ = "<title>美食</title><span class=\"addr\">建国路1号</span><span class=\"addr\">光华路2号</span>";
@@ -95,10 +96,12 @@ TEST_F(HarvestRunTest, GenerateShowsTheBusyStateBeforeTheFetchAndTheCountAfter) 
 
 TEST_F(HarvestRunTest, TheCategoryIsDrawnAfterTheRegion) {
   run_.Generate();
-  // The last draw is the category's: its number picks the code the URL carries.
-  ASSERT_GE(state_.last_draw, 1);
-  ASSERT_LE(state_.last_draw, 20);
-  EXPECT_EQ(state_.category_code, CategoryTable()[state_.last_draw - 1]);
+  // At tick 1234 the generator gives 3558, then 13321: the region takes the first value, the
+  // category the second, and the last draw kept is the category's (1 + 13321 mod 20).
+  const auto& regions = CityTable()[0].region_codes;
+  EXPECT_EQ(state_.region_code, regions[3558 % regions.size()]);
+  EXPECT_EQ(state_.last_draw, 2);
+  EXPECT_EQ(state_.category_code, CategoryTable()[1]);
   ASSERT_EQ(urls_.size(), 1u);
   EXPECT_NE(urls_[0].find("/10/" + state_.category_code.toUtf8() + "r" + state_.region_code.toUtf8() + "p1"),
             std::string::npos);

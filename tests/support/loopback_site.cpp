@@ -49,7 +49,19 @@ std::string SeenRequest::Header(std::string_view name) const {
   return found == headers.end() ? std::string() : found->second;
 }
 
-LoopbackSite::LoopbackSite(Handler handler) : server_(std::make_unique<httplib::Server>()) {
+std::unique_ptr<httplib::Server> TlsServer(const TlsFiles& tls) {
+  auto server = std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.key.c_str());
+  if (!server->is_valid()) throw std::runtime_error("loopback site: the certificate or key is not usable");
+  return server;
+}
+
+LoopbackSite::LoopbackSite(Handler handler) : LoopbackSite(std::make_unique<httplib::Server>(), "http", std::move(handler)) {}
+
+LoopbackSite::LoopbackSite(Handler handler, const TlsFiles& tls)
+    : LoopbackSite(TlsServer(tls), "https", std::move(handler)) {}
+
+LoopbackSite::LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler)
+    : server_(std::move(server)), scheme_(std::move(scheme)) {
   server_->Get(".*", [this, handler = std::move(handler)](const httplib::Request& request,
                                                           httplib::Response& response) {
     SeenRequest seen = Seen(request);
@@ -80,7 +92,7 @@ LoopbackSite::~LoopbackSite() {
 std::string LoopbackSite::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
 std::string LoopbackSite::Url(std::string_view target) const {
-  return "http://" + HostPort() + std::string(target);
+  return scheme_ + "://" + HostPort() + std::string(target);
 }
 
 std::vector<SeenRequest> LoopbackSite::Requests() const {

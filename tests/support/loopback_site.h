@@ -35,6 +35,12 @@ struct Reply {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A certificate and its key, each in a PEM file.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+
 // A real HTTP server on 127.0.0.1 at a free port, answering on its own thread until it is
 // destroyed. It records every request, so tests can check what a client asked for.
 class LoopbackSite {
@@ -42,6 +48,8 @@ class LoopbackSite {
   using Handler = std::function<Reply(const SeenRequest&)>;
 
   explicit LoopbackSite(Handler handler);
+  // The same over TLS (https), with that certificate.
+  LoopbackSite(Handler handler, const TlsFiles& tls);
   // Serves each page at its exact path (the query is ignored) and 404 with an empty body elsewhere.
   explicit LoopbackSite(std::map<std::string, Reply> pages);
   ~LoopbackSite();
@@ -50,12 +58,15 @@ class LoopbackSite {
 
   // "127.0.0.1:<port>", the form the program takes as its site host.
   std::string HostPort() const;
-  // "http://127.0.0.1:<port>" followed by `target`.
+  // "http://127.0.0.1:<port>" (https for a TLS site) followed by `target`.
   std::string Url(std::string_view target) const;
   std::vector<SeenRequest> Requests() const;
 
  private:
+  LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler);
+
   std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   int port_ = 0;
   std::atomic<bool> finished_{false};
   std::thread thread_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 namespace qindrel::test {
@@ -51,14 +52,14 @@ int RawHttpServer::Connections() const {
   return connections_;
 }
 
-// True when `fd` has something to read (or its peer left); false when the server is stopping.
 std::size_t RawHttpServer::BytesSent() const {
   const std::lock_guard lock(mutex_);
   return bytes_sent_;
 }
 
-bool RawHttpServer::WaitReadable(int fd) const {
-  pollfd watched[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+// True when `fd` is ready for `events` (or its peer left); false when the server is stopping.
+bool RawHttpServer::Wait(int fd, short events) const {
+  pollfd watched[2] = {{fd, events, 0}, {wake_[0], POLLIN, 0}};
   while (poll(watched, 2, -1) < 0) continue;  // interrupted by a signal: wait on
   return watched[1].revents == 0;
 }
@@ -66,7 +67,7 @@ bool RawHttpServer::WaitReadable(int fd) const {
 bool RawHttpServer::ReadHead(int connection, std::string& head) const {
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos) {
-    if (!WaitReadable(connection)) return false;
+    if (!Wait(connection, POLLIN)) return false;
     const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
     if (got <= 0) return false;
     head.append(buffer, static_cast<size_t>(got));
@@ -75,7 +76,7 @@ bool RawHttpServer::ReadHead(int connection, std::string& head) const {
 }
 
 void RawHttpServer::Serve() {
-  for (size_t served = 0; WaitReadable(listener_); ++served) {
+  for (size_t served = 0; Wait(listener_, POLLIN); ++served) {
     const int connection = accept(listener_, nullptr, nullptr);
     if (connection < 0) continue;
     {
@@ -91,22 +92,27 @@ void RawHttpServer::Serve() {
     }
     const bool dripping = reply.drip.count() > 0;
     bool open = complete;
+    // False when the server is stopping.
     const auto send_all = [&](const std::string& bytes) {
       for (size_t sent = 0; open && sent < bytes.size();) {
         if (dripping && sent > 0) std::this_thread::sleep_for(reply.drip);
         const size_t piece = dripping ? 1 : bytes.size() - sent;
-        const ssize_t put = send(connection, bytes.data() + sent, piece, MSG_NOSIGNAL);
+        // A client that stops reading must not keep the server from stopping.
+        if (!Wait(connection, POLLOUT)) return false;
+        const ssize_t put = send(connection, bytes.data() + sent, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         open = put > 0;  // otherwise the client has gone
         if (!open) break;
         sent += static_cast<size_t>(put);
         const std::lock_guard lock(mutex_);
         bytes_sent_ += static_cast<size_t>(put);
       }
+      return true;
     };
-    send_all(reply.bytes);
-    while (open && !reply.repeat.empty()) send_all(reply.repeat);
+    bool serving = send_all(reply.bytes);
+    while (serving && open && !reply.repeat.empty()) serving = send_all(reply.repeat);
     char ignored[512];
-    while (complete && reply.hold_open && WaitReadable(connection) &&
+    while (serving && complete && reply.hold_open && Wait(connection, POLLIN) &&
            recv(connection, ignored, sizeof ignored, 0) > 0) {
     }
     close(connection);

@@ -42,7 +42,7 @@ class RawHttpServer {
  private:
   void Serve();
   bool ReadHead(int connection, std::string& head) const;
-  bool WaitReadable(int fd) const;
+  bool Wait(int fd, short events) const;
 
   std::vector<RawReply> replies_;
   int listener_ = -1;
