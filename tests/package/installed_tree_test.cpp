@@ -42,11 +42,13 @@ bool IsLinkedElf(const QString& path) {
 }
 
 // Every RPATH and RUNPATH entry of each executable and library under `root` names a directory
-// by itself: an absolute path or one from $ORIGIN. The loader reads an empty entry, and a
-// relative one, from the working directory.
-void ExpectNoLooseRunPath(const QString& root) {
+// inside `root`: an entry from $ORIGIN that stays in the tree, or an absolute one there. The
+// loader reads an empty entry, and a relative one, from the working directory; an entry that
+// climbs out of the tree names whatever lies beside it, /tmp for a tree there.
+void ExpectRunPathsInside(const QString& root) {
   static const QRegularExpression runPath(QStringLiteral(R"(Library (?:rpath|runpath): \[([^\]]*)\])"));
-  static const QRegularExpression anchored(QStringLiteral(R"(^(/|\$ORIGIN(/|$)|\$\{ORIGIN\}(/|$)))"));
+  static const QRegularExpression origin(QStringLiteral(R"(^\$(ORIGIN|\{ORIGIN\})(?=/|$))"));
+  const QString tree = QDir(root).canonicalPath() + u'/';
   int linked = 0;
   QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
@@ -56,14 +58,17 @@ void ExpectNoLooseRunPath(const QString& root) {
     const QString dynamic = Output(QStringLiteral("readelf"), {QStringLiteral("-dW"), file});
     for (auto paths = runPath.globalMatch(dynamic); paths.hasNext();) {
       for (const QString& entry : paths.next().captured(1).split(u':')) {
-        EXPECT_TRUE(anchored.match(entry).hasMatch()) << file.toStdString() << ": entry '" << entry.toStdString() << "'";
+        QString resolved = entry;
+        resolved.replace(origin, QFileInfo(file).canonicalPath());
+        const bool inside = resolved.startsWith(u'/') && (QDir::cleanPath(resolved) + u'/').startsWith(tree);
+        EXPECT_TRUE(inside) << file.toStdString() << ": entry '" << entry.toStdString() << "'";
       }
     }
   }
   EXPECT_GT(linked, 0) << "no program found under " << root.toStdString();
 }
 
-TEST(BuildTree, NoRunPathEntryLeadsToTheWorkingDirectory) { ExpectNoLooseRunPath(QStringLiteral(QINDREL_BUILD_DIR)); }
+TEST(BuildTree, NoRunPathEntryLeadsOutOfTheTree) { ExpectRunPathsInside(QStringLiteral(QINDREL_BUILD_DIR)); }
 
 void SetTreeWritable(const QString& root, bool writable) {
   QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -92,7 +97,7 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
   EXPECT_EQ(Contents(prefix.filePath(QStringLiteral(QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll"))),
             Contents(QStringLiteral(QINDREL_ENGINE_FILE)));
 
-  ExpectNoLooseRunPath(prefix.path());
+  ExpectRunPathsInside(prefix.path());
 
   SetTreeWritable(prefix.path(), false);
   const test::WatchedRun run = test::RunWatched(prefix.filePath(QStringLiteral("bin/qindrel")), {.fileSizeLimit = 0});

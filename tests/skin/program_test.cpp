@@ -33,11 +33,20 @@ using test::Native;
 using test::RunWatched;
 using test::WatchedRun;
 
-QString CopyOfProgram(const QTemporaryDir& dir) {
-  const QString copy = dir.filePath(QStringLiteral("qindrel"));
-  EXPECT_TRUE(QFile::copy(QStringLiteral(QINDREL_PROGRAM), copy));
-  return copy;
-}
+// A copy of the program in a directory of its own, laid out as installed (<root>/bin/qindrel),
+// so that its run path, which climbs out of bin/, stays inside the copy's own root too.
+class ProgramCopy {
+ public:
+  ProgramCopy() {
+    EXPECT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("bin")));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QINDREL_PROGRAM), program()));
+  }
+  QString directory() const { return root_.filePath(QStringLiteral("bin")); }
+  QString program() const { return directory() + QStringLiteral("/qindrel"); }
+
+ private:
+  QTemporaryDir root_;
+};
 
 // The fatal stop when no skin library can be loaded: the error box and nothing else.
 void ExpectMissingLibraryStop(const WatchedRun& outcome) {
@@ -52,12 +61,12 @@ void ExpectMissingLibraryStop(const WatchedRun& outcome) {
 }
 
 TEST(Program, FirstStartPlacesTheLibraryAndLaterStartsKeepIt) {
-  QTemporaryDir dir;
-  const QString program = CopyOfProgram(dir);
+  const ProgramCopy copy;
+  const QString program = copy.program();
 
   ExpectSkin11Window(RunWatched(program));
-  EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
-  const QString library = LibraryIn(dir.path());
+  EXPECT_EQ(Entries(copy.directory()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
+  const QString library = LibraryIn(copy.directory());
   EXPECT_EQ(Contents(library), SkinLibraryImage());
 
   const QDateTime longAgo(QDate(2020, 1, 2), QTime(3, 4, 5));
@@ -68,16 +77,16 @@ TEST(Program, FirstStartPlacesTheLibraryAndLaterStartsKeepIt) {
   }
   ExpectSkin11Window(RunWatched(program));
   EXPECT_EQ(QFileInfo(library).lastModified(), longAgo);
-  EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
+  EXPECT_EQ(Entries(copy.directory()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
 }
 
 TEST(Program, UnwritableDirectoryAndNoEngineInstalledStopsWithTheError) {
-  QTemporaryDir dir;
-  const QString program = CopyOfProgram(dir);
+  const ProgramCopy copy;
+  const QString program = copy.program();
 
   // Writes stop part-way through the library: no cut library may stay behind.
   ExpectMissingLibraryStop(RunWatched(program, {.fileSizeLimit = 16 * 1024}));
-  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("qindrel")});
+  EXPECT_EQ(Entries(copy.directory()), QStringList{QStringLiteral("qindrel")});
 }
 
 // A directory named by bytes that are not UTF-8 (GBK for "测试", as archives made on Chinese
@@ -109,9 +118,9 @@ TEST(Program, AFolderNamedInAnotherEncodingWorksLikeAnyOther) {
 // written; loading it is never tried (a FIFO would block the start in open() for good), and
 // the standard library search decides.
 TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
-  QTemporaryDir dir;
-  const QString program = CopyOfProgram(dir);
-  const QString fifo = LibraryIn(dir.path());
+  const ProgramCopy copy;
+  const QString program = copy.program();
+  const QString fifo = LibraryIn(copy.directory());
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
   ExpectMissingLibraryStop(RunWatched(program));
@@ -120,15 +129,15 @@ TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
   ExpectSkin11Window(RunWatched(program, {.libraryPath = search.path()}));
 
-  EXPECT_EQ(Entries(dir.path()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
+  EXPECT_EQ(Entries(copy.directory()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
   EXPECT_TRUE(std::filesystem::is_fifo(Native(fifo)));
 }
 
 // The directory a user starts the program from is no place to load code from: neither a
 // library the program links against nor anything under the skin library's name there counts.
 TEST(Program, NothingIsLoadedFromTheWorkingDirectory) {
-  QTemporaryDir dir;
-  const QString program = CopyOfProgram(dir);
+  const ProgramCopy copy;
+  const QString program = copy.program();
   QTemporaryDir working;
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY), working.filePath(QStringLiteral("libcurl.so.4"))));
   ASSERT_TRUE(QDir(working.path()).mkdir(QStringLiteral("SkinH_EL.dll")));
