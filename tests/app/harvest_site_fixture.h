@@ -44,6 +44,23 @@ class HarvestSiteTest : public MainWindowTest {
 
   void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
 
+  // The site answers every request with `page`.
+  void Serve(std::string page) {
+    page_for_ = [page = std::move(page)](const std::string&) { return test::Reply{200, page, {}}; };
+  }
+
+  // A click and a double-click at `point` of the rows area, as a user selects and copies.
+  void DoubleClickAt(QPoint point) {
+    ResultList& list = window_->resultList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, point);
+  }
+
+  void DoubleClickRow(int row) {
+    ResultList& list = window_->resultList();
+    DoubleClickAt(list.visualRect(list.model()->index(row, 1)).center());
+  }
+
   std::string Cell(int row, int column) { return window_->resultList().CellText(row, column).toUtf8(); }
   QString Status() const { return window_->findChild<QStatusBar*>()->findChild<QLabel*>()->text(); }
 

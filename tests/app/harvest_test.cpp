@@ -168,7 +168,7 @@ TEST_F(HarvestTest, RowsFollowThePageMarkup) {
   };
   for (const MarkupCase& c : cases) {
     SCOPED_TRACE(c.what);
-    page_for_ = [page = c.page](const std::string&) { return test::Reply{200, page, {}}; };
+    Serve(c.page);
     Click("按钮_取消");
     Click("按钮_生成");
     ASSERT_EQ(window_->RowCount(), static_cast<int>(c.rows.size()));
@@ -187,7 +187,7 @@ TEST_F(HarvestTest, TheTitlePrefixKeepsWholeCharactersOfAtMostTenBytes) {
   };
   for (const auto& [title, prefix] : titles) {
     SCOPED_TRACE(title);
-    page_for_ = [page = ResultPage(title, {"建国路1号"})](const std::string&) { return test::Reply{200, page, {}}; };
+    Serve(ResultPage(title, {"建国路1号"}));
     Click("按钮_取消");
     Click("按钮_生成");
     ASSERT_EQ(window_->RowCount(), 1);

@@ -16,19 +16,8 @@ const QString kExportNotice = QStringLiteral("暂时不支持导出功能，请�
 class ListActionsTest : public HarvestSiteTest {
  protected:
   void Harvest(const std::string& page) {
-    page_for_ = [page](const std::string&) { return test::Reply{200, page, {}}; };
+    Serve(page);
     Click("按钮_生成");
-  }
-
-  void DoubleClickAt(QPoint point) {
-    ResultList& list = window_->resultList();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, point);
-  }
-
-  void DoubleClickRow(int row) {
-    ResultList& list = window_->resultList();
-    DoubleClickAt(list.visualRect(list.model()->index(row, 1)).center());
   }
 
   void ExpectOneNotice(const QString& text) {

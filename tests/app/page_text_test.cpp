@@ -52,7 +52,7 @@ class FifoWatch {
 class PageTextTest : public HarvestSiteTest {
  protected:
   void Harvest(const std::vector<std::string>& addresses) {
-    page_for_ = [page = ResultPage("美食", addresses)](const std::string&) { return test::Reply{200, page, {}}; };
+    Serve(ResultPage("美食", addresses));
     Click("按钮_生成");
   }
 
@@ -66,12 +66,6 @@ class PageTextTest : public HarvestSiteTest {
     QApplication::sendEvent(list().viewport(), &help);
     QTest::qWait(20);
   }
-
-  void CopyRow(int row) {
-    const QPoint point = list().visualRect(Address(row)).center();
-    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, point);
-    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, point);
-  }
 };
 
 TEST_F(PageTextTest, MarkupInAnAddressIsShownAsCharactersAndNothingItNamesIsOpened) {
@@ -83,20 +77,25 @@ TEST_F(PageTextTest, MarkupInAnAddressIsShownAsCharactersAndNothingItNamesIsOpen
   ASSERT_EQ(list().RowCount(), 1);
   const QString row = QString::fromStdString("美食" + markup);
 
-  // Every role the model answers is either nothing or the plain text itself.
+  // Every role the model answers is either nothing or the plain text itself, and only the
+  // display and the alignment are answered at all: a tooltip would be laid out as rich text.
   for (int role = 0; role < Qt::UserRole + 16; ++role) {
     const QVariant value = Address(0).data(role);
     if (value.typeId() == QMetaType::QString) {
       EXPECT_EQ(value.toString(), row) << "role " << role;
+    }
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole) {
+      EXPECT_FALSE(value.isValid()) << "role " << role;
     }
   }
   EXPECT_EQ(Address(0).data(Qt::DisplayRole).toString(), row);
 
   Hover(0);
   EXPECT_TRUE(QToolTip::text().isEmpty() || QToolTip::text() == row);
+  EXPECT_FALSE(QToolTip::isVisible());
   window_->SetStatusText(text::AnsiText::fromUtf8(markup));
   window_->grab();
-  CopyRow(0);
+  DoubleClickRow(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), row);
   EXPECT_FALSE(watch.opened()) << "a file named in a page's markup was opened";
 }
@@ -114,7 +113,7 @@ TEST_F(PageTextTest, AHugeAddressIsShownInPartAndCopiedWhole) {
   EXPECT_TRUE(QString::fromStdString("美食" + road).startsWith(shown));
   EXPECT_EQ(list().CellText(0, 1), text::AnsiText::fromUtf8("美食" + road + "1号"));
 
-  CopyRow(0);
+  DoubleClickRow(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "美食" + road + "1号");
 }
 

@@ -1,4 +1,3 @@
-#include <execinfo.h>
 // The opening states of the window and its keyboard rules.
 #include <QComboBox>
 #include <QLabel>
@@ -122,7 +121,6 @@ TEST_F(WindowKeysTest, EnterInTheOpenCityListShowsTheExportNoticeAndPicksNothing
   QApplication::processEvents();
   ASSERT_NE(QApplication::activePopupWidget(), nullptr);
   QTest::keyClick(cities->view(), Qt::Key_Down);
-  QObject::connect(cities, &QComboBox::currentIndexChanged, [] { void* b[40]; int n = backtrace(b, 40); backtrace_symbols_fd(b, n, 1); });
   QTest::keyClick(cities->view(), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
