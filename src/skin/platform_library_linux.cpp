@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace qindrel::skin::platform {
 namespace {
@@ -34,22 +35,29 @@ bool IsCutShort(int fd, const struct stat& info) {
   return false;
 }
 
-// A regular file, whole as far as its headers tell. Opened without blocking, so that a FIFO
-// put in its place cannot hold the start in open() waiting for a writer.
-bool IsLoadableFile(const char* path) {
+// A regular file, whole as far as its headers tell, open for reading; -1 for anything else.
+// Opened without blocking, so that a FIFO put in its place cannot hold the start in open()
+// waiting for a writer.
+int OpenLoadableFile(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat info {};
-  const bool loadable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsCutShort(fd, info);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsCutShort(fd, info)) return fd;
   ::close(fd);
-  return loadable;
+  return -1;
 }
 
 }  // namespace
 
 void* OpenLibraryFile(const std::filesystem::path& path) {
-  if (!IsLoadableFile(path.c_str())) return nullptr;
-  return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int fd = OpenLoadableFile(path.c_str());
+  if (fd < 0) return nullptr;
+  // Loaded through the descriptor that was checked, so nothing put under the name meanwhile
+  // (a FIFO, another file) is what gets loaded.
+  const std::string checked = "/proc/self/fd/" + std::to_string(fd);
+  void* library = ::dlopen(checked.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ::close(fd);
+  return library;
 }
 
 void* OpenLibraryByName(const char* name) { return ::dlopen(name, RTLD_NOW | RTLD_LOCAL); }
