@@ -19,13 +19,13 @@ const AnsiText& BusyText() {
   return text;
 }
 
+AnsiText Decimal(std::int64_t value) { return AnsiText(std::to_string(value)); }
+
 AnsiText ResultText(int row_count) {
   static const AnsiText before = AnsiText::fromUtf8("现在已经生成了");
   static const AnsiText after = AnsiText::fromUtf8("条地址！");
-  return before + AnsiText(std::to_string(row_count)) + after;
+  return before + Decimal(row_count) + after;
 }
-
-AnsiText Decimal(std::int64_t value) { return AnsiText(std::to_string(value)); }
 
 AnsiText NextPageNumber(const AnsiText& page_number) {
   std::int64_t value = 0;

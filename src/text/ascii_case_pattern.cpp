@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace qindrel::text {
 namespace {
 
@@ -64,21 +66,20 @@ void AddCounterparts(std::string_view item, std::vector<Range>& extra) {
   }
 }
 
-// Bytes of the UTF-8 character at `at`; 1 for a byte that starts none.
-size_t CharacterLength(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return std::min(length, text.size() - at);
+// The character at `at` and its length in bytes; a byte that starts no well-formed character
+// stands for itself.
+char32_t CharacterAt(std::string_view text, size_t at, size_t& length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+  length = 1;
+  if (*p < 0x80) return *p;
+  const char32_t c = DecodeUtf8(p, p + (text.size() - at), length);
+  return c != 0 ? c : *p;
 }
 
-char32_t DecodeAt(std::string_view text, size_t at, size_t length) {
-  const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + k])); };
-  switch (length) {
-    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    case 4: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-    default: return byte(0);
-  }
+size_t LengthAt(std::string_view text, size_t at) {
+  size_t length = 1;
+  CharacterAt(text, at, length);
+  return length;
 }
 
 class Rewriter {
@@ -147,7 +148,7 @@ class Rewriter {
   // The length of \pX, \p{Name}, \PX or \P{Name} at `pos`, or 0 when it is not one.
   size_t UnicodeClassLength(size_t pos) const {
     if (pos + 2 >= p_.size() || p_[pos] != '\\' || (p_[pos + 1] != 'p' && p_[pos + 1] != 'P')) return 0;
-    if (p_[pos + 2] != '{') return 2 + CharacterLength(p_, pos + 2);
+    if (p_[pos + 2] != '{') return 2 + LengthAt(p_, pos + 2);
     const size_t close = p_.find('}', pos + 2);
     return close == std::string_view::npos ? 0 : close + 1 - pos;
   }
@@ -175,7 +176,7 @@ class Rewriter {
       return;
     }
     // \d, \b, \A, ...: no letter of their own. A trailing backslash stays for the engine to reject.
-    const size_t length = at_ + 1 < p_.size() ? 1 + CharacterLength(p_, at_ + 1) : 1;
+    const size_t length = at_ + 1 < p_.size() ? 1 + LengthAt(p_, at_ + 1) : 1;
     out_.append(p_.substr(at_, length));
     at_ += length;
   }
@@ -191,8 +192,8 @@ class Rewriter {
     }
     const size_t text_end = close == std::string_view::npos ? p_.size() : close;
     for (size_t k = at_ + 2; k < text_end;) {
-      const size_t length = CharacterLength(p_, k);
-      const char32_t c = DecodeAt(p_, k, length);
+      size_t length = 1;
+      const char32_t c = CharacterAt(p_, k, length);
       out_ += IsAsciiLetter(c) ? BothCases(c) : CodePoint(c);
       k += length;
     }
@@ -287,8 +288,8 @@ class Rewriter {
   std::optional<char32_t> ClassCharacter(size_t& pos) const {
     if (pos >= p_.size()) return std::nullopt;
     if (p_[pos] == '\\') return CodePointEscape(pos);
-    const size_t length = CharacterLength(p_, pos);
-    const char32_t c = DecodeAt(p_, pos, length);
+    size_t length = 1;
+    const char32_t c = CharacterAt(p_, pos, length);
     pos += length;
     return c;
   }

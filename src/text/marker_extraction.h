@@ -5,8 +5,9 @@
 namespace qindrel::text {
 
 // The 1-based byte position of the first occurrence of `sought` in `text` at or after `start`
-// (1 or less searches from the beginning), or -1. The scan moves by whole characters (two bytes
-// at a byte of 0x80 or above), so a match never begins in the middle of a double-byte character.
+// (1 or less searches from the beginning), or -1. The scan moves by whole GB18030 characters
+// (two bytes at a byte of 0x80 or above, four when the second is a digit), so a match never
+// begins in the middle of a character.
 // An empty `sought` is found at position 1 whenever anything lies at or after `start`.
 // With `ignore_case`, the ASCII letters A-Z compare equal to a-z; nothing else is folded.
 int FindText(const AnsiText& text, const AnsiText& sought, int start, bool ignore_case);

@@ -10,6 +10,7 @@
 #include "text/ascii_case_pattern.h"
 #include "text/charset.h"
 #include "text/marker_extraction.h"
+#include "text/utf8.h"
 
 namespace qindrel::text {
 namespace {
@@ -26,13 +27,6 @@ std::string EnginePattern(const AnsiText& pattern, bool case_sensitive, bool mul
   return (multiline ? "(?m)" : "") + FoldAsciiCaseOnly(Gb18030ToUtf8Lossy(pattern.view()), !case_sensitive);
 }
 
-// Bytes of the UTF-8 character starting at `lead`; 1 for a byte that starts none.
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 }  // namespace
 
@@ -111,7 +105,7 @@ bool PatternMatcher::MatchList::FindNext() const {
       continue;
     }
     for (const re2::StringPiece& group : groups) {
-      // A group that took no part has no data; it reads as the empty subject.
+      // A group that took no part has no data; it reads as the empty text.
       spans.push_back(group.data() ? Span{static_cast<size_t>(group.data() - subject.data()), group.size()} : Span{});
     }
     done = !engine->global;
@@ -141,13 +135,9 @@ bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bo
                             bool global, bool quote_token) {
   matches_.reset();
   engine_ = EngineFor(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive, multiline, global);
-  if (subject.utf8Form()) {
-    subject_utf8_ = subject.utf8Form();
-    converted_subject_.reset();
-  } else if (!converted_subject_ || *converted_subject_ != subject) {
-    converted_subject_ = subject;
-    subject_utf8_ = std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
-  }
+  // A page read as UTF-8 carries that form along; any other text is converted here.
+  subject_utf8_ = subject.utf8Form() ? subject.utf8Form()
+                                     : std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
   if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(engine_, subject_utf8_);
   return matches_ != nullptr;
 }

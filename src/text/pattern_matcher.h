@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,11 +47,8 @@ class PatternMatcher {
 
   std::shared_ptr<const Engine> engine_;
   std::shared_ptr<const MatchList> matches_;
-  // The subject as the engine reads it. Kept, so that several patterns run over one page
-  // convert the page once; a page that came as UTF-8 is not converted at all.
+  // The subject as the engine reads it: a page that came as UTF-8 is not converted at all.
   std::shared_ptr<const std::string> subject_utf8_;
-  // The subject it was converted from, when it had to be converted.
-  std::optional<AnsiText> converted_subject_;
   // The engines of the last few patterns: compiling one costs more than a scan of a page, and
   // an engine learns its way through the text as it scans.
   std::vector<std::shared_ptr<const Engine>> recent_engines_;

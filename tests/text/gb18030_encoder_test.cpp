@@ -84,13 +84,15 @@ TEST(EncodeGb18030, EveryScalarValueAsIconvConvertsIt) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::string utf8 = Utf8(c);
     const std::optional<std::string> expected = to_gb.Convert(utf8);
-    const std::optional<Gb18030Text> got = EncodeGb18030(utf8);
-    if (got.has_value() != expected.has_value() || (got && got->bytes != *expected)) {
+    const std::optional<std::string> got = EncodeGb18030(utf8);
+    if (got.has_value() != expected.has_value() || (got && *got != *expected)) {
       ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c);
       ++differences;
       continue;
     }
-    if (got && got->round_trips != (back.Convert(got->bytes) == utf8)) {
+    // A text keeps the UTF-8 it came from as its Unicode form: that needs every form to
+    // convert back to its own character.
+    if (got && back.Convert(*got) != utf8) {
       ADD_FAILURE() << "round trip of U+" << std::hex << static_cast<unsigned>(c);
       ++differences;
     }
@@ -111,10 +113,10 @@ TEST(EncodeGb18030, InvalidAndCutSequencesAsIconvTreatsThem) {
     for (const std::string& text : {sequence, "ab" + sequence, sequence + "cd", "\xE5\x8C\x97" + sequence + "\xE4\xBA\xAC"}) {
       SCOPED_TRACE(testing::PrintToString(text));
       const std::optional<std::string> expected = reference.Convert(text);
-      const std::optional<Gb18030Text> got = EncodeGb18030(text);
+      const std::optional<std::string> got = EncodeGb18030(text);
       EXPECT_EQ(got.has_value(), expected.has_value());
       if (got && expected) {
-        EXPECT_EQ(got->bytes, *expected);
+        EXPECT_EQ(*got, *expected);
       }
       EXPECT_EQ(ConvertCharset(text, "utf-8", "gb18030"), expected.value_or(""));
       EXPECT_EQ(EncodeGb18030Replacing(text, replacement), reference.Replacing(text, replacement));
@@ -134,10 +136,10 @@ TEST(EncodeGb18030, RandomBytesAsIconvTreatsThem) {
     for (char& byte : text) byte = static_cast<char>(alphabet[random() % sizeof alphabet]);
     SCOPED_TRACE(testing::PrintToString(text));
     const std::optional<std::string> expected = reference.Convert(text);
-    const std::optional<Gb18030Text> got = EncodeGb18030(text);
+    const std::optional<std::string> got = EncodeGb18030(text);
     ASSERT_EQ(got.has_value(), expected.has_value());
     if (got) {
-      ASSERT_EQ(got->bytes, *expected);
+      ASSERT_EQ(*got, *expected);
     }
     ASSERT_EQ(EncodeGb18030Replacing(text, replacement), reference.Replacing(text, replacement));
   }
@@ -148,9 +150,9 @@ TEST(EncodeGb18030, LongTextsAsIconvConvertsThem) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += std::string(static_cast<size_t>(i % 11), 'x') + Utf8(0x80 + static_cast<char32_t>(i)) + Utf8(0x4E00 + static_cast<char32_t>(i)) + Utf8(0x20000 + static_cast<char32_t>(i));
   Reference reference("GB18030", "UTF-8");
-  const std::optional<Gb18030Text> got = EncodeGb18030(text);
+  const std::optional<std::string> got = EncodeGb18030(text);
   ASSERT_TRUE(got.has_value());
-  EXPECT_TRUE(got->bytes == reference.Convert(text)) << "the long text converts differently";
+  EXPECT_TRUE(*got == reference.Convert(text)) << "the long text converts differently";
 
   // Each stray byte grows fourfold under the replacement.
   const std::string stray = std::string(5000, '\xFF') + text;
