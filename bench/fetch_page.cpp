@@ -100,21 +100,12 @@ void CompareFetches() {
   qindrel::text::PatternMatcher matcher;
   int rows = 0;
   const double ours = qindrel::bench::BestSeconds(kRuns, [&] {
-    const qindrel::harvest::PageRows page = qindrel::harvest::ReadPageRows(matcher, FetchPage(client, url));
-    std::vector<AnsiText> row_texts;
-    for (const AnsiText& address : page.addresses) row_texts.push_back(page.title_prefix + address);
-    rows = static_cast<int>(row_texts.size());
+    rows = qindrel::bench::RowCount(qindrel::harvest::ReadPageRows(matcher, FetchPage(client, url)));
   });
   std::printf("\nWhole fetch, loopback server to rows, realistic page (%zu bytes), best of %d:\n"
               "  Qindrel %.3f ms (%d rows)\n",
               realistic.PageSize(), kRuns, ours * 1e3, rows);
-  const auto peer = qindrel::bench::RunPythonPeer("fetch", realistic.Url("/search"), kRuns);
-  if (!peer) {
-    std::printf("  Python  (python3 could not be run: no comparison)\n");
-    return;
-  }
-  std::printf("  Python  %.3f ms (%d rows)\n  ratio   %.2f (Python time / Qindrel time)\n", peer->seconds * 1e3,
-              peer->rows, peer->seconds / ours);
+  qindrel::bench::PrintPeerComparison(qindrel::bench::RunPythonPeer("fetch", realistic.Url("/search"), kRuns), ours);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// One whole harvested page through the real window: the Generate click fetches a realistic
-// result page (about 200 KB, 15 addresses) from a loopback server, converts it, runs both
+// One whole harvested page through the real window: the Generate click fetches the realistic
+// result page of the other benchmarks (about 200 KB, 15 addresses) from a loopback server, converts it, runs both
 // patterns and adds the 15 rows to the list.
 //
 //   QT_QPA_PLATFORM=offscreen <build dir>/bench/harvest_page_bench   (a Release build)
@@ -7,46 +7,22 @@
 #include <benchmark/benchmark.h>
 
 #include <QPushButton>
-#include <cstdlib>
 #include <string>
 
 #include "app/list_actions.h"
 #include "app/main_window.h"
 #include "page_server.h"
-#include "site_answer.h"
+#include "result_pages.h"
+#include "support/system_proxy.h"
 
 namespace {
 
 using qindrel::bench::PageServer;
 
-std::size_t Count(const std::string& text, const std::string& sought) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(sought); at != std::string::npos; at = text.find(sought, at + 1)) ++count;
-  return count;
-}
-
-// A sample-site page with exactly 15 addresses, padded with the kind of markup a real result
-// page carries around its list (navigation, scripts, styles) to about 200 KB.
-std::string RealisticPage() {
-  std::string page;
-  for (int region = 14;; ++region) {
-    page = qindrel::sample_site::AnswerPath("/search/category/2/10/g110r" + std::to_string(region) + "p1").html;
-    if (Count(page, "class=\"addr\"") == 15) break;
-  }
-  std::string padding;
-  while (padding.size() < 200'000) {
-    padding += "<div class=\"nav\"><a href=\"/category/food\">美食频道</a><a href=\"/category/life\">生活服务</a>"
-               "<script>var shopConfig = {cityId: 2, page: 1, region: 14};</script></div>\n";
-  }
-  return page.insert(page.find("<body>") + 6, padding);
-}
-
-
 void BM_HarvestPage(benchmark::State& state) {
-  PageServer server(RealisticPage());
+  PageServer server(qindrel::bench::RealisticPage());
   // The server stands as the system proxy, so the compiled-in host stays as it is.
-  setenv("http_proxy", server.Url().c_str(), 1);
-  setenv("no_proxy", "", 1);
+  const qindrel::test::SystemProxy proxy(server.HostPort());
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
   window.OnMainWindowCreated();

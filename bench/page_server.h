@@ -16,6 +16,8 @@ class PageServer {
 
   // "http://127.0.0.1:<port>" followed by `target`.
   std::string Url(const std::string& target = "") const { return site_.Url(target); }
+  // "127.0.0.1:<port>", the form a proxy setting takes.
+  std::string HostPort() const { return site_.HostPort(); }
   std::size_t PageSize() const { return page_.size(); }
 
  private:

@@ -9,11 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "harvest/page_rows.h"
 
 extern char** environ;
 
@@ -58,7 +63,8 @@ inline std::optional<PeerResult> RunPythonPeer(const std::string& mode, const st
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const std::string count = std::to_string(runs);
-  const char* argv[] = {"python3", "-c", kPythonPeer, mode.c_str(), source.c_str(), count.c_str(), nullptr};
+  // Isolated (-I): nothing from the working directory or the user's site is imported.
+  const char* argv[] = {"python3", "-I", "-c", kPythonPeer, mode.c_str(), source.c_str(), count.c_str(), nullptr};
   pid_t child = 0;
   const bool started = posix_spawnp(&child, "python3", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
@@ -74,6 +80,23 @@ inline std::optional<PeerResult> RunPythonPeer(const std::string& mode, const st
   PeerResult result{};
   std::istringstream(printed) >> result.seconds >> result.rows;
   return result;
+}
+
+// Prints the peer's time beside `ours` (seconds) and their ratio, or why there is none.
+inline void PrintPeerComparison(const std::optional<PeerResult>& peer, double ours) {
+  if (!peer) {
+    std::printf("  Python  (python3 could not be run: no comparison)\n");
+    return;
+  }
+  std::printf("  Python  %.3f ms (%d rows)\n  ratio   %.2f (Python time / Qindrel time)\n", peer->seconds * 1e3,
+              peer->rows, peer->seconds / ours);
+}
+
+// The rows of one page as the list gets them: the title prefix before each address.
+inline int RowCount(const harvest::PageRows& page) {
+  std::vector<text::AnsiText> rows;
+  for (const text::AnsiText& address : page.addresses) rows.push_back(page.title_prefix + address);
+  return static_cast<int>(rows.size());
 }
 
 // The best of `runs` timings of `job`, in seconds; `prepare` runs untimed before each, and
