@@ -194,7 +194,8 @@ class Window:
 
     def keys(self, *names):
         for name in names:
-            self.desktop.run(["xdotool", "key", "--window", self.xid, "--clearmodifiers", name])
+            # Through XTEST to whatever has the focus, as a keyboard types: not sent to the window.
+            self.desktop.run(["xdotool", "key", "--clearmodifiers", name])
             time.sleep(0.15)
 
     def walk(self, visit, node=None):
@@ -251,11 +252,14 @@ class Window:
         return self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^信息：$"]).strip()
 
     def outer_rect(self):
-        """The window's frame on the screen, title bar and borders included."""
+        """The window's frame on the screen, title bar and borders included, and its client
+        size; None until the window manager has said how wide its frame is."""
         info = self.desktop.run(["xwininfo", "-id", self.xid])
         value = {k: int(v) for k, v in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info)}
-        extents = self.desktop.run(["xprop", "-id", self.xid, "_NET_FRAME_EXTENTS"])
-        left, right, top, bottom = (int(n) for n in re.findall(r"\d+", extents.split("=")[-1]))
+        extents = re.findall(r"\d+", self.desktop.run(["xprop", "-id", self.xid, "_NET_FRAME_EXTENTS"]).split("=")[-1])
+        if len(value) < 4 or len(extents) != 4:
+            return None
+        left, right, top, bottom = (int(n) for n in extents)
         return (value["Absolute upper-left X"] - left, value["Absolute upper-left Y"] - top,
                 value["Width"] + left + right, value["Height"] + top + bottom), (value["Width"], value["Height"])
 
@@ -269,8 +273,19 @@ def run(program, sample_site):
     with Desktop(sample_site) as desktop:
         window = Window(desktop, program)
 
-        # The whole frame is centred, as the window manager framed it.
-        (x, y, width, height), client = wait_for("the window manager's frame", lambda: window.outer_rect())
+        # The whole frame is centred, as the window manager framed it. The program centres again
+        # once it sees its real frame: wait a little for that, then judge what is on the screen.
+        def centred():
+            rect = window.outer_rect()
+            if rect is None:
+                return None
+            (x, y, width, height), _ = rect
+            return rect if abs(x + width / 2 - SCREEN[0] / 2) <= 1 and abs(y + height / 2 - SCREEN[1] / 2) <= 1 else None
+        try:
+            wait_for("the frame to be centred", centred, timeout=5)
+        except Failure:
+            pass
+        (x, y, width, height), client = wait_for("the window manager's frame", window.outer_rect)
         check(client == (484, 413), f"client area {client}")
         check(width > 484 and height > 413, f"no frame around the window: {width} x {height}")
         off = (x + width / 2 - SCREEN[0] / 2, y + height / 2 - SCREEN[1] / 2)
