@@ -13,8 +13,9 @@ void CityList::showPopup() {
 
   const QRect field(mapToGlobal(QPoint(0, 0)), size());
   QRect opened = popup->geometry();
-  // A list opened downwards (or laid over the field) ends kOpenedHeight below the field's top;
-  // one opened upwards, for want of room below, starts that far above the field's bottom.
+  // A list opened downwards, or laid over the field, spans kOpenedHeight from the higher of its
+  // own top and the field's; one opened upwards, for want of room below, ends at the field's
+  // bottom and starts that far above it.
   if (opened.bottom() >= field.bottom()) {
     opened.setBottom(std::min(opened.top(), field.top()) + kOpenedHeight - 1);
   } else {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/apply_skin.h"
+#include "helpers/missing_entry_text.h"
 #include "support/message_box_closer.h"
 
 namespace qindrel::skin {
@@ -28,7 +29,7 @@ TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
   EXPECT_EQ(seen[0].text,
-            QStringLiteral("运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n"));
+            MissingEntryText());
   EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
   EXPECT_FALSE(seen[0].hasParent);
   EXPECT_TRUE(QFileInfo(blocker).isDir());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/missing_entry_text.h"
 #include "skin/skin_library.h"
 #include "support/directory_listing.h"
 #include "support/skin_11_window.h"
@@ -53,7 +54,7 @@ void ExpectMissingLibraryStop(const WatchedRun& outcome) {
   ASSERT_TRUE(outcome.box.has_value()) << outcome.output.toStdString();
   EXPECT_EQ((*outcome.box)[QStringLiteral("title")].toString(), QStringLiteral("错误"));
   EXPECT_EQ((*outcome.box)[QStringLiteral("text")].toString(),
-            QStringLiteral("运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n"));
+            MissingEntryText());
   EXPECT_EQ((*outcome.box)[QStringLiteral("icon")].toInt(), static_cast<int>(QMessageBox::Critical));
   EXPECT_FALSE((*outcome.box)[QStringLiteral("hasParent")].toBool());
   EXPECT_FALSE(outcome.window.has_value()) << "the main window is never shown";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "helpers/missing_entry_text.h"
 #include "skin/missing_entry_box.h"
 #include "skin/skin_library.h"
 #include "support/message_box_closer.h"
@@ -68,13 +69,15 @@ struct EntryState {
   bool operator==(const EntryState&) const = default;
 };
 
-struct Present {
+// Something a case puts in place before the call, named for the test's output.
+struct Arrangement {
   const char* what;
   std::function<void(const QString& path)> make;
 };
 
-void PrintTo(const Present& present, std::ostream* out) { *out << present.what; }
+void PrintTo(const Arrangement& arrangement, std::ostream* out) { *out << arrangement.what; }
 
+using Present = Arrangement;  // made at the library's path
 class PresentEntry : public testing::TestWithParam<Present> {};
 
 TEST_P(PresentEntry, IsLeftExactlyAsItIs) {
@@ -156,13 +159,7 @@ TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
 }
 
 // Nothing usable in the directory and, for a test program, nothing on the standard search path.
-struct Unusable {
-  const char* what;
-  std::function<void(const QString& directory)> make;
-};
-
-void PrintTo(const Unusable& unusable, std::ostream* out) { *out << unusable.what; }
-
+using Unusable = Arrangement;  // made from the program's directory
 class UnusableLibrary : public testing::TestWithParam<Unusable> {};
 
 TEST_P(UnusableLibrary, GivesNoEntry) {
@@ -205,7 +202,7 @@ TEST(MissingEntryBox, ShowsTheErrorOwnedByNoWindowUntilClosed) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
   EXPECT_EQ(seen[0].text,
-            QStringLiteral("运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n"));
+            MissingEntryText());
   EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
   EXPECT_EQ(seen[0].buttons, QMessageBox::Ok);
   EXPECT_FALSE(seen[0].hasParent);
