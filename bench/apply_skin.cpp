@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
 
 #include "app/main_window.h"
@@ -23,7 +25,7 @@ void BM_EnsureSkinLibraryInFreshDirectory(benchmark::State& state) {
     state.PauseTiming();
     auto directory = std::make_unique<QTemporaryDir>();
     state.ResumeTiming();
-    EnsureSkinLibrary(directory->path().toStdString());
+    EnsureSkinLibrary(QFile::encodeName(directory->path()).toStdString());
     state.PauseTiming();
     directory.reset();
     state.ResumeTiming();
@@ -42,8 +44,13 @@ BENCHMARK(BM_ReadSkin11)->Unit(benchmark::kMicrosecond);
 // The engine's entry on the shown main window, until the repainted window is on screen.
 void BM_DressShownWindowInSkin11(benchmark::State& state) {
   QTemporaryDir directory;
-  EnsureSkinLibrary(directory.path().toStdString());
-  const SkinEntry entry = LoadSkinEntry(directory.path().toStdString());
+  const std::filesystem::path native = QFile::encodeName(directory.path()).toStdString();
+  EnsureSkinLibrary(native);
+  const SkinEntry entry = LoadSkinEntry(native);
+  if (entry == nullptr) {
+    state.SkipWithError("the skin engine could not be loaded");
+    return;
+  }
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
   window.show();

@@ -25,7 +25,10 @@ void BM_HarvestPage(benchmark::State& state) {
   const qindrel::test::SystemProxy proxy(server.HostPort());
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
-  window.OnMainWindowCreated();
+  if (!window.OnMainWindowCreated()) {
+    state.SkipWithError("the window could not be skinned");
+    return;
+  }
   window.show();
   for (auto _ : state) {
     window.generateButton().click();

@@ -31,7 +31,10 @@ void AppendPage(qindrel::app::ResultList& list, const AnsiText& address) {
 void BM_AppendPage(benchmark::State& state) {
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
-  window.OnMainWindowCreated();
+  if (!window.OnMainWindowCreated()) {
+    state.SkipWithError("the window could not be skinned");
+    return;
+  }
   window.show();
   qindrel::app::ResultList& list = window.resultList();
   const AnsiText address = AnsiText::fromUtf8("北京市朝阳区建国路88号现代城SOHO");

@@ -18,7 +18,10 @@ void BM_RepaintWithLongAddresses(benchmark::State& state) {
   const auto bytes = static_cast<std::size_t>(state.range(1));
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
-  window.OnMainWindowCreated();
+  if (!window.OnMainWindowCreated()) {
+    state.SkipWithError("the window could not be skinned");
+    return;
+  }
   window.show();
   QApplication::processEvents();
   qindrel::app::ResultList& list = window.resultList();

@@ -21,7 +21,11 @@ int main(int argc, char** argv) {
   qindrel::app::MainWindow window(values);
   if (!window.OnMainWindowCreated()) return 1;
   window.show();
-  if (std::strcmp(view, "notes") == 0) window.findChild<QTabWidget*>()->setCurrentIndex(1);
+  if (std::strcmp(view, "notes") == 0) {
+    auto* tabs = window.findChild<QTabWidget*>();
+    if (tabs == nullptr) return 1;
+    tabs->setCurrentIndex(1);
+  }
   if (std::strcmp(view, "filled") == 0) {
     window.generateButton().click();
     if (window.RowCount() == 0) {

@@ -47,15 +47,6 @@ std::optional<QPalette::ColorRole> RoleNamed(QByteArrayView name) {
 }
 
 // Only the exact form the writer produces: '#' and six hex digits.
-std::optional<QColor> ColorNamed(QByteArrayView text) {
-  if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  for (char c : text.sliced(1)) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex) return std::nullopt;
-  }
-  return QColor::fromString(text);
-}
-
 // Strict UTF-8 without NUL; anything else means the bytes are not ours.
 std::optional<QString> DecodeText(QByteArrayView bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -84,13 +75,22 @@ bool ReadHeaderLine(QByteArrayView line, Skin& skin, bool& named) {
   if (fields.size() != 4 || fields[0] != "palette") return false;
   const std::optional<QPalette::ColorGroup> group = GroupNamed(fields[1]);
   const std::optional<QPalette::ColorRole> role = RoleNamed(fields[2]);
-  const std::optional<QColor> color = ColorNamed(fields[3]);
+  const std::optional<QColor> color = HexColor(fields[3]);
   if (!group || !role || !color) return false;
   skin.palette.push_back({*group, *role, *color});
   return true;
 }
 
 }  // namespace
+
+std::optional<QColor> HexColor(QByteArrayView text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  for (char c : text.sliced(1)) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return std::nullopt;
+  }
+  return QColor::fromString(text);
+}
 
 QByteArray WriteSkin(const Skin& skin) {
   const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();

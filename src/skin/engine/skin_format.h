@@ -42,6 +42,9 @@ inline constexpr qsizetype kMaxSkinFileSize = 4 * 1024 * 1024;
 
 // The file of `skin`. The name must be one line of printable text; ReadSkin(WriteSkin(s))
 // gives `s` back for every skin that keeps to that.
+// A colour written as #rrggbb, exactly so; nothing for any other text.
+std::optional<QColor> HexColor(QByteArrayView text);
+
 QByteArray WriteSkin(const Skin& skin);
 
 // The skin in `file`, or nothing when the bytes are not a whole, undamaged skin file.

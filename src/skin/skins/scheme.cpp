@@ -119,12 +119,6 @@ std::vector<PaletteEntry> SchemePalette(const ColorMap& c) {
   };
 }
 
-std::optional<QColor> HexColor(const QString& text) {
-  static const QRegularExpression kHex(u"^#[0-9a-fA-F]{6}$"_s);
-  if (!kHex.match(text).hasMatch()) return std::nullopt;
-  return QColor::fromString(text);
-}
-
 }  // namespace
 
 std::optional<std::vector<ColorScheme>> ParseSchemeTable(const QString& table, QString& error) {
@@ -136,8 +130,8 @@ std::optional<std::vector<ColorScheme>> ParseSchemeTable(const QString& table, Q
     const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
     bool numbered = false;
     const int number = fields.isEmpty() ? 0 : fields[0].toInt(&numbered);
-    const std::optional<QColor> face = fields.size() == 4 ? HexColor(fields[2]) : std::nullopt;
-    const std::optional<QColor> accent = fields.size() == 4 ? HexColor(fields[3]) : std::nullopt;
+    const std::optional<QColor> face = fields.size() == 4 ? HexColor(fields[2].toUtf8()) : std::nullopt;
+    const std::optional<QColor> accent = fields.size() == 4 ? HexColor(fields[3].toUtf8()) : std::nullopt;
     if (!numbered || number != static_cast<int>(schemes.size()) + 1 || !face || !accent) {
       error = u"line %1: expected \"%2 <name> #rrggbb #rrggbb\""_s.arg(i + 1).arg(schemes.size() + 1);
       return std::nullopt;
