@@ -11,6 +11,7 @@
 
 #include "app/list_actions.h"
 #include "app/main_window.h"
+#include "shown_window.h"
 #include "page_server.h"
 #include "result_pages.h"
 #include "support/system_proxy.h"
@@ -23,18 +24,14 @@ void BM_HarvestPage(benchmark::State& state) {
   PageServer server(qindrel::bench::RealisticPage());
   // The server stands as the system proxy, so the compiled-in host stays as it is.
   const qindrel::test::SystemProxy proxy(server.HostPort());
-  qindrel::app::ProcessValues values;
-  qindrel::app::MainWindow window(values);
-  if (!window.OnMainWindowCreated()) {
-    state.SkipWithError("the window could not be skinned");
-    return;
-  }
-  window.show();
+  qindrel::bench::ShownWindow shown(state);
+  if (!shown.ready()) return;
+  qindrel::app::MainWindow& window = shown.window();
   for (auto _ : state) {
     window.generateButton().click();
     state.PauseTiming();
     if (window.RowCount() != 15) state.SkipWithError("the page did not give 15 rows");
-    qindrel::app::Cancel(window, values.harvest);
+    qindrel::app::Cancel(window, shown.values().harvest);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.PageSize()));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "shown_window.h"
 #include "app/process_values.h"
 #include "text/ansi_text.h"
 
@@ -29,13 +30,9 @@ void AppendPage(qindrel::app::ResultList& list, const AnsiText& address) {
 }
 
 void BM_AppendPage(benchmark::State& state) {
-  qindrel::app::ProcessValues values;
-  qindrel::app::MainWindow window(values);
-  if (!window.OnMainWindowCreated()) {
-    state.SkipWithError("the window could not be skinned");
-    return;
-  }
-  window.show();
+  qindrel::bench::ShownWindow shown(state);
+  if (!shown.ready()) return;
+  qindrel::app::MainWindow& window = shown.window();
   qindrel::app::ResultList& list = window.resultList();
   const AnsiText address = AnsiText::fromUtf8("北京市朝阳区建国路88号现代城SOHO");
   for (int row = 0; row < state.range(0); ++row) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "shown_window.h"
 
 namespace {
 
@@ -16,14 +17,9 @@ namespace {
 void BM_RepaintWithLongAddresses(benchmark::State& state) {
   const auto rows = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(state.range(1));
-  qindrel::app::ProcessValues values;
-  qindrel::app::MainWindow window(values);
-  if (!window.OnMainWindowCreated()) {
-    state.SkipWithError("the window could not be skinned");
-    return;
-  }
-  window.show();
-  QApplication::processEvents();
+  qindrel::bench::ShownWindow shown(state);
+  if (!shown.ready()) return;
+  qindrel::app::MainWindow& window = shown.window();
   qindrel::app::ResultList& list = window.resultList();
   std::string address;
   while (address.size() < bytes) address += "\xC2\xB7";  // 路
