@@ -134,6 +134,25 @@ TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
   EXPECT_TRUE(std::filesystem::is_fifo(Native(fifo)));
 }
 
+// Qt reads options of its own from a command line; the program takes none, so a start with
+// some comes up exactly as one without.
+TEST(Program, ArgumentsChangeNothing) {
+  const ProgramCopy copy;
+  QTemporaryDir dir;
+  const QString sheet = dir.filePath(QStringLiteral("red.qss"));
+  {
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("* { background: #ff0000; }");
+  }
+
+  const WatchedRun run = RunWatched(copy.program(), {.arguments = {QStringLiteral("-reverse"), QStringLiteral("-stylesheet"), sheet}});
+
+  ExpectSkin11Window(run);
+  ASSERT_TRUE(run.window.has_value());
+  EXPECT_FALSE((*run.window)[QStringLiteral("rightToLeft")].toBool());
+}
+
 // The directory a user starts the program from is no place to load code from: neither a
 // library the program links against nor anything under the skin library's name there counts.
 TEST(Program, NothingIsLoadedFromTheWorkingDirectory) {
