@@ -7,6 +7,7 @@
 
 #include "harvest/fetch_page.h"
 #include "harvest/page_rows.h"
+#include "harvest/row_limits.h"
 #include "harvest/search_url.h"
 
 namespace qindrel::harvest {
@@ -71,6 +72,7 @@ void HarvestRun::HarvestPage(const CityEntry& city) {
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);
   state_.title_prefix = std::move(rows.title_prefix);
+  if (rows.addresses.size() > static_cast<std::size_t>(kMaxListRows - window_.RowCount())) rows.addresses.clear();
   for (const AnsiText& address : rows.addresses) {
     ++state_.row_serial;
     state_.row_text = state_.title_prefix + address;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harvest/harvest_run.h"
+#include "harvest/row_limits.h"
 #include "support/loopback_site.h"
 #include "support/system_proxy.h"
 
@@ -139,6 +140,24 @@ TEST_F(HarvestRunTest, ACityThatDoesNotResolveStopsBeforeTheFetch) {
   EXPECT_TRUE(urls_.empty());
   for (const std::string& call : window_.Calls()) EXPECT_EQ(call, "enable next");
   EXPECT_EQ(state_.row_serial, 0);
+}
+
+
+// The list is bounded: a page that would take it past its limit adds none of its rows, and the
+// status says how many the list holds, as after any failed page.
+TEST_F(HarvestRunTest, APageThatWouldPassTheListsLimitAddsNoRows) {
+  struct Case {
+    int rows_before;
+    int rows_after;
+  };
+  for (const Case& c : {Case{kMaxListRows - 2, kMaxListRows}, Case{kMaxListRows - 1, kMaxListRows - 1},
+                        Case{kMaxListRows, kMaxListRows}}) {
+    SCOPED_TRACE(c.rows_before);
+    window_.rows = c.rows_before;
+    run_.Generate();
+    EXPECT_EQ(window_.rows, c.rows_after);
+    EXPECT_EQ(window_.Calls().back(), "status 现在已经生成了" + std::to_string(c.rows_after) + "条地址！");
+  }
 }
 
 }  // namespace
