@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "harvest/address_scope.h"
+
 #include <new>
 #include <string_view>
 #include <utility>
@@ -68,6 +70,24 @@ size_t CountHeader(char*, size_t size, size_t count, void* user) {
   return length;
 }
 
+// The hops of one fetch, redirections included. Once a hop has reached a host out on the
+// internet, no later hop may connect to this machine or a network behind it: a page from
+// anywhere could otherwise send the program's requests to services that trust the local
+// network. A fetch that starts at a local host (the sample site) stays free to move within it.
+// Judged on the address connected to, so no name can hide where a hop goes; through a proxy,
+// that is the proxy, which then decides.
+struct Hops {
+  bool reached_public = false;
+};
+
+int CheckHop(void* user, char* connected_ip, char*, int, int) {
+  auto* hops = static_cast<Hops*>(user);
+  const bool local = IsLocalAddress(connected_ip);
+  if (local && hops->reached_public) return CURL_PREREQFUNC_ABORT;
+  hops->reached_public = hops->reached_public || !local;
+  return CURL_PREREQFUNC_OK;
+}
+
 // A connection that the server cuts mid-body keeps what arrived; every other failure, the
 // broken limits included, leaves nothing, so a failure can never pass for a whole page.
 bool KeepsBody(CURLcode result) {
@@ -115,6 +135,10 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
+           // A body announced larger than the cap is refused with its headers, before any of
+           // it is read; one of unannounced length is counted as it comes (AppendBody).
+           curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &CheckHop) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK;
   }
@@ -122,13 +146,16 @@ struct HttpClient::Session {
   std::string Get(CURLU* url, const FetchLimits& limits) {
     Body body{{}, limits.max_body_bytes};
     HeaderBytes header{0, limits.max_header_bytes};
+    Hops hops;
     curl_easy_setopt(handle, CURLOPT_CURLU, url);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &hops);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &header);
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, nullptr);
     if (!KeepsBody(result)) return {};
     return std::move(body.bytes);
   }
