@@ -225,8 +225,9 @@ void MainWindow::ConnectHandlers() {
   connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
   connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*this, values_.harvest); }));
   connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
-  connect(resultList_, &ResultList::rowsAreaDoubleClicked, this,
-          queued([this] { CopyAddress(*this, values_.last_selection); }));
+  for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
+    connect(resultList_, copy, this, queued([this] { CopyAddress(*this, values_.last_selection); }));
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
