@@ -223,10 +223,10 @@ void MainWindow::ConnectHandlers() {
   };
   connect(generateButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.Generate(); })));
   connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
-  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*this, values_.harvest); }));
+  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*resultList_, *this, values_.harvest); }));
   connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
   for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
-    connect(resultList_, copy, this, queued([this] { CopyAddress(*this, values_.last_selection); }));
+    connect(resultList_, copy, this, queued([this] { CopyAddress(*resultList_, values_.last_selection); }));
   }
 }
 
