@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -102,15 +103,36 @@ const PlaneTable& Plane(char32_t c) {
   return *planes[plane];
 }
 
+// Stores all four bytes of a table entry, which holds a form's bytes from its lowest byte up: on a
+// little-endian machine the entry's memory is the form itself.
+inline void StoreEntry(std::uint32_t gb, char* out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &gb, 4);
+  } else {
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(gb >> (8 * k));
+  }
+}
+
+// How many of eight bytes loaded from memory at once are ASCII before the first that is not;
+// `high` holds their top bits.
+inline size_t LeadingAscii(std::uint64_t high) {
+  if (high == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(high)) / 8;
+  } else {
+    return static_cast<size_t>(std::countl_zero(high)) / 8;
+  }
+}
+
 // Writes the GB18030 form of the non-ASCII character `c` (all four bytes of the entry are stored,
 // the position moves by its length); false when there is none.
 inline bool WriteGb18030(char32_t c, const PlaneTable& table, char*& out) {
   const std::uint32_t gb = table.gb[c % kPlaneSize];
   if (gb == 0) return false;
-  std::memcpy(out, &gb, 4);
+  StoreEntry(gb, out);
   // A branch, not arithmetic: predicted, it lets the next character start before this one's
   // entry has arrived from memory.
-  if (__builtin_expect(FormLength(gb) == 4, 0)) {
+  if (FormLength(gb) == 4) [[unlikely]] {
     out += 4;
   } else {
     out += 2;
@@ -145,8 +167,7 @@ bool Encode(std::string_view utf8, const std::string_view* replacement, std::str
         std::uint64_t eight;
         std::memcpy(&eight, p, 8);
         std::memcpy(out, p, 8);
-        const std::uint64_t high = eight & 0x8080808080808080u;
-        const size_t ascii = high == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(high)) / 8;
+        const size_t ascii = LeadingAscii(eight & 0x8080808080808080u);
         p += ascii;
         out += ascii;
       } else {
