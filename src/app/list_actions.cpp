@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "app/main_window.h"
+#include "app/pasteable_text.h"
 #include "app/qt_text.h"
 
 namespace qindrel::app {
@@ -32,7 +33,7 @@ void CopyAddress(MainWindow& window, std::vector<int>& last_selection) {
   last_selection = window.resultList().SelectedRows();
   if (last_selection.empty()) return;
   const text::AnsiText address = window.resultList().CellText(last_selection.front(), 1);
-  QGuiApplication::clipboard()->setText(ToQString(address));
+  QGuiApplication::clipboard()->setText(PasteableText(ToQString(address)));
   ShowNotice(QStringLiteral("已复制到粘贴板中。"));
 }
 

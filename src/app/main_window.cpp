@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWindow>
+#include <thread>
 
 #include "app/city_list.h"
 #include "app/list_actions.h"
@@ -206,20 +209,52 @@ QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
 }
 
 void MainWindow::ConnectHandlers() {
-  // A harvest blocks the window while the page is fetched; the cursor says so.
-  const auto waiting = [](auto harvest) {
-    return [harvest] {
+  // Every handler goes through the queue, so none runs inside another.
+  const auto queued = [this](std::function<void()> handler) {
+    return [this, handler = std::move(handler)] { handlers_.Run(handler); };
+  };
+  // The window takes no input while the page is fetched; the cursor says so.
+  const auto waiting = [](std::function<void()> harvest) {
+    return [harvest = std::move(harvest)] {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       harvest();
       QApplication::restoreOverrideCursor();
     };
   };
-  connect(generateButton_, &QPushButton::clicked, this, waiting([this] { run_.Generate(); }));
-  connect(nextPageButton_, &QPushButton::clicked, this, waiting([this] { run_.NextPage(); }));
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { Cancel(*this, values_.harvest); });
-  connect(exportButton_, &QPushButton::clicked, this, [] { ExportNotice(); });
-  connect(resultList_, &ResultList::rowsAreaDoubleClicked, this,
-          [this] { CopyAddress(*this, values_.last_selection); });
+  connect(generateButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.Generate(); })));
+  connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
+  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*this, values_.harvest); }));
+  connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
+  for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
+    connect(resultList_, copy, this, queued([this] { CopyAddress(*this, values_.last_selection); }));
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A close asked for while a handler runs (Esc or the close button during a fetch) closes the
+  // window once that handler has ended.
+  if (handlers_.Busy() && !closeApproved_) {
+    event->ignore();
+    handlers_.Run([this] {
+      closeApproved_ = true;
+      close();
+      closeApproved_ = false;
+    });
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
+  QEventLoop loop;
+  std::thread worker([&] {
+    fetch();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // Paint, timers and the window system's own messages go on, so the window never looks hung;
+  // keys, clicks and closes stay queued, in their order, until the page has been processed.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 bool MainWindow::OnMainWindowCreated() {
@@ -240,7 +275,6 @@ void MainWindow::SelectCity(int index) { cityList_->setCurrentIndex(index); }
 
 void MainWindow::SetStatusText(const text::AnsiText& text) { statusText_->setText(ToQString(text)); }
 
-void MainWindow::ShowChangesNow() { repaint(); }
 
 QWidget* MainWindow::ControlOf(harvest::Control control) const {
   switch (control) {

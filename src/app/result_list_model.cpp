@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/qt_text.h"
+#include "text/whole_characters.h"
 
 namespace qindrel::app {
 namespace {
@@ -11,7 +12,16 @@ namespace {
 // megabyte-long address cannot make each repaint elide a megabyte.
 constexpr qsizetype kShownUnits = 256;
 
-QString ShownPart(const QString& text) {
+// A GB18030 character is at most four bytes and gives at most two UTF-16 units, so this many
+// leading bytes always hold the shown part.
+constexpr std::size_t kShownBytes = 4 * kShownUnits;
+
+QString ShownPart(std::string_view bytes) {
+  // Only what can be shown is converted: a megabyte-long cell costs no more than a short one.
+  const text::AnsiText shown = bytes.size() <= kShownBytes
+                                   ? text::AnsiText(bytes)
+                                   : text::LeadingWholeCharacters(text::AnsiText(bytes.substr(0, kShownBytes)), kShownBytes);
+  QString text = ToQString(shown);
   if (text.size() <= kShownUnits) return text;
   qsizetype end = kShownUnits;
   if (text.at(end - 1).isHighSurrogate()) --end;  // never half a character
@@ -21,22 +31,22 @@ QString ShownPart(const QString& text) {
 }  // namespace
 
 int ResultListModel::AppendRow() {
-  const int row = static_cast<int>(rows_.size());
+  const int row = rows_.RowCount();
   beginInsertRows({}, row, row);
-  rows_.emplace_back();
+  rows_.AppendRow();
   endInsertRows();
   return row;
 }
 
 void ResultListModel::SetCellText(int row, int column, const text::AnsiText& text) {
   if (!IsCell(row, column)) return;
-  rows_[row][column] = Cell{text, ShownPart(ToQString(text))};
+  rows_.Set(row, column, text.view());
   const QModelIndex changed = index(row, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 text::AnsiText ResultListModel::CellText(int row, int column) const {
-  return IsCell(row, column) ? rows_[row][column].text : text::AnsiText();
+  return IsCell(row, column) ? text::AnsiText(rows_.Get(row, column)) : text::AnsiText();
 }
 
 void ResultListModel::DeleteRows(int first, int count) {
@@ -44,12 +54,12 @@ void ResultListModel::DeleteRows(int first, int count) {
   const int end = std::min(first + std::max(count, 0), rowCount());
   if (begin >= end) return;
   beginRemoveRows({}, begin, end - 1);
-  rows_.erase(rows_.begin() + begin, rows_.begin() + end);
+  rows_.EraseRows(begin, end);
   endRemoveRows();
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : rows_.RowCount();
 }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const {
@@ -60,7 +70,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
   if (!IsCell(index.row(), index.column())) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return rows_[index.row()][index.column()].display;
+      return ShownPart(rows_.Get(index.row(), index.column()));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

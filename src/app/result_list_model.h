@@ -1,22 +1,21 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QString>
-#include <array>
-#include <deque>
 
+#include "app/row_texts.h"
 #include "text/ansi_text.h"
 
 namespace qindrel::app {
 
 // The rows of the result list. Each cell keeps the exact AnsiText that was written into it, so
 // copying a row gives back those bytes; the Unicode form of its first few hundred characters is
-// made once, for display only. Cell texts come from web pages: they are offered to the view as
-// plain display text and nothing else (no tooltip, which Qt would lay out as rich text).
+// made when the view asks for the cell, so a row costs little more than its bytes. Cell texts
+// come from web pages: they are offered to the view as plain display text and nothing else
+// (no tooltip, which Qt would lay out as rich text).
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  static constexpr int kColumnCount = 2;
+  static constexpr int kColumnCount = RowTexts::kColumnCount;
 
   using QAbstractTableModel::QAbstractTableModel;
 
@@ -34,16 +33,9 @@ class ResultListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  struct Cell {
-    text::AnsiText text;
-    QString display;
-  };
-  using Row = std::array<Cell, kColumnCount>;
-
   bool IsCell(int row, int column) const;
 
-  // A deque: appending a row never moves the rows already there, however many there are.
-  std::deque<Row> rows_;
+  RowTexts rows_;
 };
 
 }  // namespace qindrel::app

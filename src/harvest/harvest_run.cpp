@@ -7,6 +7,7 @@
 
 #include "harvest/fetch_page.h"
 #include "harvest/page_rows.h"
+#include "harvest/row_limits.h"
 #include "harvest/search_url.h"
 
 namespace qindrel::harvest {
@@ -62,15 +63,17 @@ void HarvestRun::BeginPage() {
   window_.SetStatusText(BusyText());
   window_.SetControlEnabled(Control::kCityList, false);
   window_.SetControlEnabled(Control::kGenerateButton, false);
-  // The fetch blocks until the page is in: show the busy state before it starts.
-  window_.ShowChangesNow();
 }
 
 void HarvestRun::HarvestPage(const CityEntry& city) {
-  state_.page_text = FetchPage(http_, BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number));
+  const AnsiText url = BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number);
+  AnsiText page;
+  window_.WaitForFetch([&] { page = FetchPage(http_, url); });
+  state_.page_text = std::move(page);
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);
   state_.title_prefix = std::move(rows.title_prefix);
+  if (rows.addresses.size() > static_cast<std::size_t>(kMaxListRows - window_.RowCount())) rows.addresses.clear();
   for (const AnsiText& address : rows.addresses) {
     ++state_.row_serial;
     state_.row_text = state_.title_prefix + address;

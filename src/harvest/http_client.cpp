@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "harvest/address_scope.h"
+
 #include <new>
 #include <string_view>
 #include <utility>
@@ -77,17 +79,36 @@ size_t CountHeader(char*, size_t size, size_t count, void* user) {
   return length;
 }
 
+// The hops of one fetch, redirections included. Once a hop has reached a host out on the
+// internet, no later hop may connect to this machine or a network behind it: a page from
+// anywhere could otherwise send the program's requests to services that trust the local
+// network. A fetch that starts at a local host (the sample site) stays free to move within it.
+// Judged on the address connected to, so no name can hide where a hop goes; through a proxy,
+// that is the proxy, which then decides.
+struct Hops {
+  bool reached_public = false;
+};
+
+int CheckHop(void* user, char* connected_ip, char*, int, int) {
+  auto* hops = static_cast<Hops*>(user);
+  const bool local = IsLocalAddress(connected_ip);
+  if (local && hops->reached_public) return CURL_PREREQFUNC_ABORT;
+  hops->reached_public = hops->reached_public || !local;
+  return CURL_PREREQFUNC_OK;
+}
+
 // libcurl calls this about once a second even while nothing arrives; non-zero abandons the fetch.
 int CheckCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return *static_cast<const volatile std::sig_atomic_t*>(flag) != 0 ? 1 : 0;
 }
 
-FetchFailure Classify(CURLcode result, bool over_cap) {
+// `cancelled`: the cancel flag was set, so an abort by callback was ours and not CheckHop's.
+FetchFailure Classify(CURLcode result, bool over_cap, bool cancelled) {
   if (over_cap) return FetchFailure::kTooLarge;
   switch (result) {
     case CURLE_OK: return FetchFailure::kNone;
     case CURLE_FILESIZE_EXCEEDED: return FetchFailure::kTooLarge;
-    case CURLE_ABORTED_BY_CALLBACK: return FetchFailure::kCancelled;
+    case CURLE_ABORTED_BY_CALLBACK: return cancelled ? FetchFailure::kCancelled : FetchFailure::kRefusedHop;
     case CURLE_COULDNT_CONNECT: return FetchFailure::kRefused;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return FetchFailure::kUnresolved;
@@ -146,6 +167,10 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.stall_bytes_per_second) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
+           // A body announced larger than the cap is refused with its headers, before any of
+           // it is read; one of unannounced length is counted as it comes (AppendBody).
+           curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &CheckHop) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK &&
            (limits.cancel == nullptr ||
@@ -157,15 +182,19 @@ struct HttpClient::Session {
   FetchResult Get(CURLU* url, const FetchLimits& limits) {
     Body body{{}, limits.max_body_bytes};
     HeaderBytes header{0, limits.max_header_bytes};
+    Hops hops;
     curl_easy_setopt(handle, CURLOPT_CURLU, url);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &hops);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &header);
     const CURLcode result = curl_easy_perform(handle);
     curl_easy_setopt(handle, CURLOPT_CURLU, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, nullptr);
     FetchResult fetched;
-    fetched.failure = Classify(result, body.over_cap || header.over_cap);
+    fetched.failure =
+        Classify(result, body.over_cap || header.over_cap, limits.cancel != nullptr && *limits.cancel != 0);
     fetched.curl_code = result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &fetched.http_status);
     curl_off_t retry_after = 0;

@@ -44,6 +44,7 @@ enum class FetchFailure {
   kTooLarge,     // body, or header and trailer lines, over their cap
   kNotUtf8,      // a body that is not well-formed UTF-8
   kCutShort,     // the server ended the connection before the whole body
+  kRefusedHop,   // a redirection from a public host to a local or private address
   kCancelled,    // FetchLimits::cancel was set
   kOther,        // any other failure, the URL and libcurl's code tell more
 };

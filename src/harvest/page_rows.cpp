@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "harvest/row_limits.h"
 #include "text/marker_extraction.h"
 #include "text/whole_characters.h"
 
@@ -25,6 +26,7 @@ PageRows ReadPageRows(text::PatternMatcher& matcher, const AnsiText& page_text) 
 
   matcher.Create(kAddressPattern, page_text);
   const int count = matcher.MatchCount();
+  if (count > kMaxPageAddresses) return {};
   rows.addresses.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
     rows.addresses.push_back(text::TextBetween(matcher.MatchText(i), kAddressOpen, kAddressClose));

@@ -15,7 +15,8 @@ struct PageRows {
 };
 
 // Reads a page with the site's title and address patterns on `matcher`: the first title's
-// leading whole characters, at most ten bytes, and the text of every address span.
+// leading whole characters, at most ten bytes, and the text of every address span. A page of
+// more than kMaxPageAddresses spans is read as a failed one: nothing.
 PageRows ReadPageRows(text::PatternMatcher& matcher, const text::AnsiText& page_text);
 
 }  // namespace qindrel::harvest

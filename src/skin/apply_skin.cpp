@@ -12,7 +12,7 @@ bool ApplySkin(int skin_number) {
   EnsureSkinLibrary(directory);
 
   static SkinEntry entry = nullptr;
-  if (entry == nullptr) entry = LoadSkinEntry(directory);
+  if (entry == nullptr) entry = LoadSkinEntry(directory, PackagedEngineDirectory());
   if (entry == nullptr) {
     ShowMissingEntryBox();
     return false;

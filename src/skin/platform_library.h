@@ -9,12 +9,10 @@ using Function = void (*)();
 
 // Loads the shared library at `path`. Null when it cannot be loaded; for anything but a
 // regular file (or a link to one), which could block the loader for good (a FIFO) or is no
-// library at all; and for a library file cut short, which the loader would map and then
-// fault on.
+// library at all; for a file that someone other than root or the running user owns, or that
+// group or others may write; and for a library file cut short, which the loader would map and
+// then fault on.
 void* OpenLibraryFile(const std::filesystem::path& path);
-
-// Loads the shared library `name` through the system's standard library search, or null.
-void* OpenLibraryByName(const char* name);
 
 // The function exported under `name` by a loaded library, or null.
 Function FindFunction(void* library, const char* name);

@@ -35,14 +35,25 @@ bool IsCutShort(int fd, const struct stat& info) {
   return false;
 }
 
-// A regular file, whole as far as its headers tell, open for reading; -1 for anything else.
-// Opened without blocking, so that a FIFO put in its place cannot hold the start in open()
-// waiting for a writer.
+// True when only root or the user running the program could have written the file. The
+// program's folder may be one that every user can write to (a copy in /tmp): a library that
+// another user put there, or may still change, would run its code as whoever starts the
+// program. What this cannot tell is a file its rightful owner changed in place.
+bool OnlyTrustedCanWrite(const struct stat& info) {
+  return (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A regular file that only root or the running user may write, whole as far as its headers
+// tell, open for reading; -1 for anything else. Opened without blocking, so that a FIFO put
+// in its place cannot hold the start in open() waiting for a writer; judged by the descriptor,
+// which is also what gets loaded.
 int OpenLoadableFile(const char* path) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && !IsCutShort(fd, info)) return fd;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OnlyTrustedCanWrite(info) && !IsCutShort(fd, info)) {
+    return fd;
+  }
   ::close(fd);
   return -1;
 }
@@ -59,8 +70,6 @@ void* OpenLibraryFile(const std::filesystem::path& path) {
   ::close(fd);
   return library;
 }
-
-void* OpenLibraryByName(const char* name) { return ::dlopen(name, RTLD_NOW | RTLD_LOCAL); }
 
 Function FindFunction(void* library, const char* name) {
   return reinterpret_cast<Function>(::dlsym(library, name));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "skin/engine_directory.h"
 #include "skin/platform_files.h"
 #include "skin/platform_library.h"
 
@@ -24,9 +25,13 @@ void EnsureSkinLibrary(const std::filesystem::path& directory) {
   if (scratch.Write(SkinLibraryImage())) scratch.Place();
 }
 
-SkinEntry LoadSkinEntry(const std::filesystem::path& directory) {
-  void* library = directory.empty() ? nullptr : platform::OpenLibraryFile(SkinLibraryPath(directory));
-  if (library == nullptr) library = platform::OpenLibraryByName(kSkinLibraryFileName);
+std::filesystem::path PackagedEngineDirectory() { return QINDREL_ENGINE_DIRECTORY; }
+
+SkinEntry LoadSkinEntry(const std::filesystem::path& directory, const std::filesystem::path& packaged) {
+  void* library = nullptr;
+  for (const std::filesystem::path& place : {directory, packaged}) {
+    if (library == nullptr && !place.empty()) library = platform::OpenLibraryFile(SkinLibraryPath(place));
+  }
   if (library == nullptr) return nullptr;
   const auto entry = reinterpret_cast<SkinEntry>(platform::FindFunction(library, kSkinEntryName));
   if (entry == nullptr) platform::CloseLibrary(library);

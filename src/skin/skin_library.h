@@ -25,10 +25,14 @@ std::filesystem::path SkinLibraryPath(const std::filesystem::path& directory);
 // `directory` (the program's could not be found) writes nothing anywhere.
 void EnsureSkinLibrary(const std::filesystem::path& directory);
 
+// The directory the package installs the engine into: absolute, fixed when the program is built.
+std::filesystem::path PackagedEngineDirectory();
+
 // The entry of the library in `directory`, or, when no library can be loaded from there (or
-// `directory` is empty), of the one the standard library search finds. The library stays
-// loaded for the rest of the process. Null when no library could be loaded or the loaded one
-// lacks the entry; whatever was loaded is then unloaded again.
-SkinEntry LoadSkinEntry(const std::filesystem::path& directory);
+// `directory` is empty), of the one in `packaged` (skipped when empty). Nothing else is
+// searched: a library is only ever opened by an absolute path the program chose. The library
+// stays loaded for the rest of the process. Null when no library could be loaded or the loaded
+// one lacks the entry; whatever was loaded is then unloaded again.
+SkinEntry LoadSkinEntry(const std::filesystem::path& directory, const std::filesystem::path& packaged);
 
 }  // namespace qindrel::skin

@@ -56,6 +56,34 @@ TEST_F(ListActionsTest, AnEmptyAddressCopiesAnEmptyTextAndConfirms) {
   ExpectOneNotice(kCopied);
 }
 
+// A page can put characters in an address that steer a terminal or turn text around; they
+// never reach the clipboard, while the row keeps them.
+TEST_F(ListActionsTest, WhatCouldSteerWhereItIsPastedIsLeftOut) {
+  struct Case {
+    std::string address;
+    QString copied;
+  };
+  const std::vector<Case> cases = {
+      {"路1号\r\x1b[201~rm -rf ~\r", QStringLiteral("美食路1号[201~rm -rf ~")},
+      {"\t路\x01\x1f" "2号\x7f", QStringLiteral("美食路2号")},
+      {"\u202e号3路\u202c \u2066x\u2069\u202a", QStringLiteral("美食号3路 x")},
+      {"\u0085路\u009b4号\u0080\u009f", QStringLiteral("美食路4号")},
+      // Neighbours of what is left out, and a character outside the basic plane, stay.
+      {"\u200f路\u00a05号\u2065\u206a\u2029\U0001F600 ~", QStringLiteral("美食\u200f路\u00a05号\u2065\u206a\u2029\U0001F600 ~")},
+  };
+  std::vector<std::string> addresses;
+  for (const Case& c : cases) addresses.push_back(c.address);
+  Harvest(ResultPage("美食", addresses));
+  ASSERT_EQ(window_->RowCount(), static_cast<int>(cases.size()));
+
+  for (int row = 0; row < window_->RowCount(); ++row) {
+    SCOPED_TRACE(row);
+    DoubleClickRow(row);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cases[row].copied);
+    EXPECT_EQ(Cell(row, 1), "美食" + cases[row].address);
+  }
+}
+
 TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
   Harvest(ResultPage("美食", Addresses(2, "建国路")));
   QGuiApplication::clipboard()->setText("earlier");
@@ -63,6 +91,32 @@ TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
   EXPECT_TRUE(values_.last_selection.empty());
   EXPECT_TRUE(notices_.seen().empty());
+}
+
+// Someone without a mouse copies with the keyboard: Ctrl+C in the list does what a double-click
+// on the selected row does, and nothing when no row is selected.
+TEST_F(ListActionsTest, CtrlCInTheListCopiesTheSelectedRowLikeADoubleClick) {
+  Harvest(ResultPage("美食", {"建国路1号\x1b[201~", "光华路2号"}));
+  ResultList& list = window_->resultList();
+  list.setFocus();
+  QGuiApplication::clipboard()->setText("earlier");
+
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);  // nothing selected yet
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
+  EXPECT_TRUE(notices_.seen().empty());
+
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  ASSERT_EQ(list.SelectedRows(), std::vector<int>{1});
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "美食光华路2号");
+  EXPECT_EQ(values_.last_selection, std::vector<int>{1});
+  ExpectOneNotice(kCopied);
+
+  QTest::keyClick(&list, Qt::Key_Up);
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "美食建国路1号[201~");
+  EXPECT_EQ(notices_.seen().size(), 2u);
 }
 
 TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {

@@ -461,6 +461,7 @@ class HarvestCliTest(unittest.TestCase):
             ([(500, [], b"oops")], "HTTP 状态 500", 1, 1),
             ([(404, [], result_page(["徐汇区衡山路1号"]))], "HTTP 状态 404", 1, 1),
             ([(200, [], "<title>北京</title>".encode("gb18030"))], "不是 UTF-8", 1, 1),
+            ([(200, [], result_page(["徐汇区衡山路1号"] * 10001))], "地址多于 10000 个", 1, 1),
             ([busy, busy, busy, busy], "HTTP 状态 503", 3, 1),
             ([(429, [], b""), None], None, 2, 0),
         ]
@@ -494,12 +495,15 @@ class HarvestCliTest(unittest.TestCase):
         self.assertIn("取到 0 页，失败 2 页（连接被拒绝 2 页）", run.stderr)
 
     def test_count_stops_as_soon_as_that_many_rows_are_written(self):
-        for count, pages in (("5", ["1"]), ("15", ["1", "2"])):
+        search = ["--city", "上海", "--region", "5", "--category", "g110"]
+        first_page = len(self.window_rows([("1", "g110", "5", "1")])[0])
+        for count, pages in ((3, ["1"]), (first_page, ["1"]), (first_page + 2, ["1", "2"])):
             with self.subTest(count=count):
                 relay = self.relay()
-                run = run_cli(["--count", count, "--pages", "5", "--delay", "0", "--site", relay.host_port])
+                run = run_cli([*search, "--count", str(count), "--pages", "5", "--delay", "0",
+                               "--site", relay.host_port])
                 self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(len(read_csv(run.stdout)), int(count))
+                self.assertEqual(len(read_csv(run.stdout)), count)
                 self.assertEqual([p[3] for p in search_pages(relay.paths())], pages)
 
     def test_an_output_that_cannot_be_written_stops_the_run(self):

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ class RecordingWindow : public qindrel::harvest::HarvestWindow {
     if (column == 1 && row >= 0 && row < static_cast<int>(column1_.size())) column1_[static_cast<size_t>(row)] = text.toUtf8();
   }
   int RowCount() const override { return static_cast<int>(column1_.size()); }
-  void ShowChangesNow() override {}
+  void WaitForFetch(const std::function<void()>& fetch) override { fetch(); }
 
   std::vector<std::string> TakeRows() { return std::exchange(column1_, {}); }
 

@@ -274,6 +274,19 @@ TEST(FetchLimits, HeaderAndTrailerBytesCountAgainstTheirCap) {
   }
 }
 
+// A reply that announces more than the cap is refused with its headers: not even the part that
+// arrived before the server closed is taken as a page.
+TEST(FetchLimits, ABodyAnnouncedLargerThanTheCapIsRefusedWithItsHeaders) {
+  FetchLimits limits = QuickLimits();
+  limits.max_body_bytes = 1 << 20;
+  for (const std::size_t announced : {limits.max_body_bytes, limits.max_body_bytes + 1}) {
+    SCOPED_TRACE(announced);
+    RawHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\nfirst bytes"}});
+    EXPECT_EQ(HttpClient(limits).HttpGetBody(Url(server.Url("/big"))),
+              announced <= limits.max_body_bytes ? "first bytes" : "");
+  }
+}
+
 TEST(FetchLimits, RedirectChainLongerThanTheLimitFails) {
   FetchLimits limits = QuickLimits();
   limits.max_redirects = 3;

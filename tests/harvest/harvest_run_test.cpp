@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "harvest/harvest_run.h"
+#include "harvest/row_limits.h"
 #include "support/loopback_site.h"
 #include "support/system_proxy.h"
 
@@ -32,7 +34,10 @@ class RecordingWindow : public HarvestWindow {
     Record("cell " + std::to_string(row) + "," + std::to_string(column) + " " + text.toUtf8());
   }
   int RowCount() const override { return rows; }
-  void ShowChangesNow() override { Record("show"); }
+  void WaitForFetch(const std::function<void()>& fetch) override {
+    Record("wait");
+    fetch();
+  }
 
   std::vector<std::string> Calls() const {
     const std::lock_guard lock(mutex_);
@@ -80,7 +85,7 @@ TEST_F(HarvestRunTest, GenerateShowsTheBusyStateBeforeTheFetchAndTheCountAfter) 
   run_.Generate();
   ASSERT_EQ(calls_at_fetch_.size(), 1u);
   const std::vector<std::string> before_fetch = {"enable next", "status 正在生成地址，请稍等。", "disable city",
-                                                 "disable generate", "show"};
+                                                 "disable generate", "wait"};
   EXPECT_EQ(calls_at_fetch_[0], before_fetch);
 
   std::vector<std::string> expected = before_fetch;
@@ -124,7 +129,7 @@ TEST_F(HarvestRunTest, NextPageDrawsNothingTouchesNotNextPageAndCountsOn) {
   const std::vector<std::string> first_next_page(calls.begin() + static_cast<long>(calls_before),
                                                  calls.begin() + static_cast<long>(calls_before) + 4);
   EXPECT_EQ(first_next_page, (std::vector<std::string>{"status 正在生成地址，请稍等。", "disable city",
-                                                       "disable generate", "show"}));
+                                                       "disable generate", "wait"}));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "enable next"), 1);
   EXPECT_EQ(calls.back(), "status 现在已经生成了22条地址！");
 }
@@ -139,6 +144,24 @@ TEST_F(HarvestRunTest, ACityThatDoesNotResolveStopsBeforeTheFetch) {
   EXPECT_TRUE(urls_.empty());
   for (const std::string& call : window_.Calls()) EXPECT_EQ(call, "enable next");
   EXPECT_EQ(state_.row_serial, 0);
+}
+
+
+// The list is bounded: a page that would take it past its limit adds none of its rows, and the
+// status says how many the list holds, as after any failed page.
+TEST_F(HarvestRunTest, APageThatWouldPassTheListsLimitAddsNoRows) {
+  struct Case {
+    int rows_before;
+    int rows_after;
+  };
+  for (const Case& c : {Case{kMaxListRows - 2, kMaxListRows}, Case{kMaxListRows - 1, kMaxListRows - 1},
+                        Case{kMaxListRows, kMaxListRows}}) {
+    SCOPED_TRACE(c.rows_before);
+    window_.rows = c.rows_before;
+    run_.Generate();
+    EXPECT_EQ(window_.rows, c.rows_after);
+    EXPECT_EQ(window_.Calls().back(), "status 现在已经生成了" + std::to_string(c.rows_after) + "条地址！");
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "harvest/page_rows.h"
+#include "harvest/row_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,22 @@ TEST(ReadPageRows, GivesThePrefixAndEveryAddressInPageOrder) {
     std::vector<std::string> addresses;
     for (const AnsiText& address : rows.addresses) addresses.push_back(address.toUtf8());
     EXPECT_EQ(addresses, c.addresses);
+  }
+}
+
+
+// A flood of spans (millions fit in a small gzipped reply) is no result page: past the limit,
+// the page gives nothing at all, as a failed fetch does.
+TEST(ReadPageRows, APageOfMoreSpansThanTheLimitGivesNothing) {
+  text::PatternMatcher matcher;
+  for (const int spans : {kMaxPageAddresses, kMaxPageAddresses + 1}) {
+    SCOPED_TRACE(spans);
+    std::string page = "<title>美食</title>";
+    for (int i = 0; i < spans; ++i) page += "<span class=\"addr\"></span>";
+    const PageRows rows = ReadPageRows(matcher, AnsiText::fromUtf8(page));
+    const bool within = spans <= kMaxPageAddresses;
+    EXPECT_EQ(rows.addresses.size(), within ? static_cast<std::size_t>(spans) : 0u);
+    EXPECT_EQ(rows.title_prefix.toUtf8(), within ? "美食" : "");
   }
 }
 

@@ -89,8 +89,11 @@ TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
             (QStringList{QStringLiteral("control"), QStringLiteral("md5sums")}));
 }
 
-TEST_F(DebianPackage, LintianFindsNoErrorAndNoWarning) {
-  const ToolRun lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package_});
+// Not even an informational or pedantic tag: among them are the hardening the binaries are
+// built with (fortified calls, immediate binding) and what a packager's strip leaves out.
+TEST_F(DebianPackage, LintianFindsNothingAtAll) {
+  const ToolRun lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("-I"), QStringLiteral("--pedantic"), QStringLiteral("--fail-on"),
+                                                          QStringLiteral("error,warning,info,pedantic"), package_});
   EXPECT_EQ(lintian.exitCode, 0) << lintian.output.toStdString();
 }
 

@@ -1,6 +1,8 @@
 // The trees a user meets: the one `cmake --install` makes, from which the program starts in
-// skin 11 although it cannot write there, and the build tree; in neither does a run path lead
-// to the working directory.
+// skin 11 although it cannot write there, and the build tree; neither has a binary with a run
+// path.
+
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QFile>
@@ -41,14 +43,11 @@ bool IsLinkedElf(const QString& path) {
   return type == 2 || type == 3;  // ET_EXEC, ET_DYN (little-endian, as on this machine)
 }
 
-// Every RPATH and RUNPATH entry of each executable and library under `root` names a directory
-// inside `root`: an entry from $ORIGIN that stays in the tree, or an absolute one there. The
-// loader reads an empty entry, and a relative one, from the working directory; an entry that
-// climbs out of the tree names whatever lies beside it, /tmp for a tree there.
-void ExpectRunPathsInside(const QString& root) {
-  static const QRegularExpression runPath(QStringLiteral(R"(Library (?:rpath|runpath): \[([^\]]*)\])"));
-  static const QRegularExpression origin(QStringLiteral(R"(^\$(ORIGIN|\{ORIGIN\})(?=/|$))"));
-  const QString tree = QDir(root).canonicalPath() + u'/';
+// No executable or library under `root` carries a run path: the loader reads an empty entry,
+// and a relative one, from the working directory, and an $ORIGIN entry follows a copied program
+// into any folder, where anyone may have planted a library under an expected name.
+void ExpectNoRunPath(const QString& root) {
+  static const QRegularExpression runPath(QStringLiteral(R"(\((RPATH|RUNPATH)\))"));
   int linked = 0;
   QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
@@ -56,19 +55,12 @@ void ExpectRunPathsInside(const QString& root) {
     if (!IsLinkedElf(file)) continue;
     ++linked;
     const QString dynamic = Output(QStringLiteral("readelf"), {QStringLiteral("-dW"), file});
-    for (auto paths = runPath.globalMatch(dynamic); paths.hasNext();) {
-      for (const QString& entry : paths.next().captured(1).split(u':')) {
-        QString resolved = entry;
-        resolved.replace(origin, QFileInfo(file).canonicalPath());
-        const bool inside = resolved.startsWith(u'/') && (QDir::cleanPath(resolved) + u'/').startsWith(tree);
-        EXPECT_TRUE(inside) << file.toStdString() << ": entry '" << entry.toStdString() << "'";
-      }
-    }
+    EXPECT_FALSE(runPath.match(dynamic).hasMatch()) << file.toStdString() << ":\n" << dynamic.toStdString();
   }
   EXPECT_GT(linked, 0) << "no program found under " << root.toStdString();
 }
 
-TEST(BuildTree, NoRunPathEntryLeadsOutOfTheTree) { ExpectRunPathsInside(QStringLiteral(QINDREL_BUILD_DIR)); }
+TEST(BuildTree, NoBinaryCarriesARunPath) { ExpectNoRunPath(QStringLiteral(QINDREL_BUILD_DIR)); }
 
 void SetTreeWritable(const QString& root, bool writable) {
   QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -81,13 +73,21 @@ void SetTreeWritable(const QString& root, bool writable) {
   }
 }
 
+// The installed program finds the packaged engine at the absolute path it was built with, also
+// where it cannot write beside itself. The tree is installed into a scratch root (DESTDIR) and
+// laid over the system's directories in a mount namespace of the program's own, so nothing is
+// installed on this machine.
 TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
-  QTemporaryDir prefix;
+  if (::geteuid() != 0) GTEST_SKIP() << "laying the tree over the system's needs root";
+  QTemporaryDir destination;
   QProcess install;
-  install.start(QStringLiteral(QINDREL_CMAKE),
-                {QStringLiteral("--install"), QStringLiteral(QINDREL_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DESTDIR"), destination.path());
+  install.setProcessEnvironment(environment);
+  install.start(QStringLiteral(QINDREL_CMAKE), {QStringLiteral("--install"), QStringLiteral(QINDREL_BUILD_DIR)});
   ASSERT_TRUE(install.waitForFinished(120'000));
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QDir prefix(destination.path() + QStringLiteral(QINDREL_INSTALL_PREFIX));
 
   for (const char* path : {"bin/qindrel", "bin/qindrel-harvest", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
                            "share/applications/qindrel.desktop", "share/icons/hicolor/scalable/apps/qindrel.svg",
@@ -98,12 +98,21 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
   EXPECT_EQ(Contents(prefix.filePath(QStringLiteral(QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll"))),
             Contents(QStringLiteral(QINDREL_ENGINE_FILE)));
 
-  ExpectRunPathsInside(prefix.path());
+  ExpectNoRunPath(destination.path());
 
-  SetTreeWritable(prefix.path(), false);
-  const test::WatchedRun run = test::RunWatched(prefix.filePath(QStringLiteral("bin/qindrel")), {.fileSizeLimit = 0});
+  // The engine's directory, as the program names it, shows the installed one over the system's.
+  const QString system = QFileInfo(QStringLiteral(QINDREL_ENGINE_DIRECTORY)).path();
+  const QString installed = destination.path() + system;
+  const QString program = prefix.filePath(QStringLiteral("bin/qindrel"));
+  SetTreeWritable(destination.path(), false);
+  const test::WatchedRun run = test::RunWatched(
+      QStringLiteral("unshare"),
+      {.fileSizeLimit = 0,
+       .arguments = {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral(R"(mount -t overlay overlay -o "lowerdir=$1:$2" "$2" && exec "$3")"),
+                     QStringLiteral("sh"), installed, system, program}});
   const QStringList binEntries = Entries(prefix.filePath(QStringLiteral("bin")));
-  SetTreeWritable(prefix.path(), true);
+  SetTreeWritable(destination.path(), true);
 
   test::ExpectSkin11Window(run);
   EXPECT_EQ(binEntries, (QStringList{QStringLiteral("qindrel"), QStringLiteral("qindrel-harvest")}));

@@ -2,6 +2,7 @@
 // plugin inside the program reports what came up and closes it.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -34,14 +35,14 @@ using test::Native;
 using test::RunWatched;
 using test::WatchedRun;
 
-// A copy of the program in a directory of its own, laid out as installed (<root>/bin/qindrel),
-// so that its run path, which climbs out of bin/, stays inside the copy's own root too.
+// A copy of the program in a directory of its own, laid out as installed (<root>/bin/qindrel).
 class ProgramCopy {
  public:
   ProgramCopy() {
     EXPECT_TRUE(QDir(root_.path()).mkdir(QStringLiteral("bin")));
     EXPECT_TRUE(QFile::copy(QStringLiteral(QINDREL_PROGRAM), program()));
   }
+  QString root() const { return root_.path(); }
   QString directory() const { return root_.filePath(QStringLiteral("bin")); }
   QString program() const { return directory() + QStringLiteral("/qindrel"); }
 
@@ -117,7 +118,7 @@ TEST(Program, AFolderNamedInAnotherEncodingWorksLikeAnyOther) {
 
 // Something under the library's name that is no regular file counts as present, so nothing is
 // written; loading it is never tried (a FIFO would block the start in open() for good), and
-// the standard library search decides.
+// only the packaged engine could stand in. The loader's own search is never asked.
 TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
   const ProgramCopy copy;
   const QString program = copy.program();
@@ -128,10 +129,29 @@ TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
 
   QTemporaryDir search;
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
-  ExpectSkin11Window(RunWatched(program, {.libraryPath = search.path()}));
+  ExpectMissingLibraryStop(RunWatched(program, {.libraryPath = search.path()}));
 
   EXPECT_EQ(Entries(copy.directory()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
   EXPECT_TRUE(std::filesystem::is_fifo(Native(fifo)));
+}
+
+// Qt reads options of its own from a command line; the program takes none, so a start with
+// some comes up exactly as one without.
+TEST(Program, ArgumentsChangeNothing) {
+  const ProgramCopy copy;
+  QTemporaryDir dir;
+  const QString sheet = dir.filePath(QStringLiteral("red.qss"));
+  {
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("* { background: #ff0000; }");
+  }
+
+  const WatchedRun run = RunWatched(copy.program(), {.arguments = {QStringLiteral("-reverse"), QStringLiteral("-stylesheet"), sheet}});
+
+  ExpectSkin11Window(run);
+  ASSERT_TRUE(run.window.has_value());
+  EXPECT_FALSE((*run.window)[QStringLiteral("rightToLeft")].toBool());
 }
 
 // The directory a user starts the program from is no place to load code from: neither a
@@ -142,11 +162,43 @@ TEST(Program, NothingIsLoadedFromTheWorkingDirectory) {
   QTemporaryDir working;
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY), working.filePath(QStringLiteral("libcurl.so.4"))));
   ASSERT_TRUE(QDir(working.path()).mkdir(QStringLiteral("SkinH_EL.dll")));
-  QTemporaryDir search;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
 
-  // The program's own directory takes no file, so the search must find the engine.
-  ExpectSkin11Window(RunWatched(program, {.fileSizeLimit = 0, .libraryPath = search.path(), .workingDirectory = working.path()}));
+  // The program's own directory takes no file, and no engine is installed: the fatal stop, not
+  // the planted library's exit.
+  ExpectMissingLibraryStop(RunWatched(program, {.fileSizeLimit = 0, .workingDirectory = working.path()}));
+}
+
+// A copy in a folder that every user may write to (/tmp/tool/qindrel) looks for nothing in the
+// folders around it: a library planted where a run path from the program's own place would
+// lead (/tmp/lib/...) is never loaded.
+TEST(Program, ACopyLoadsNothingFromTheFoldersAroundIt) {
+  const ProgramCopy copy;
+  const QString planted = copy.root() + QStringLiteral("/" QINDREL_PRIVATE_LIBDIR);
+  ASSERT_TRUE(QDir().mkpath(planted));
+  for (const QString& name : {QStringLiteral("libcurl.so.4"), QStringLiteral("libQt6Core.so.6"), QStringLiteral("SkinH_EL.dll")}) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY), planted + u'/' + name));
+  }
+
+  ExpectSkin11Window(RunWatched(copy.program()));
+}
+
+// A library beside the program that someone else could have written or could still change is
+// not loaded; with no packaged engine, the start stops with the error instead of running it.
+TEST(Program, ALibraryOthersCouldHaveWrittenIsNotLoaded) {
+  const ProgramCopy copy;
+  const QString library = LibraryIn(copy.directory());
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY), library));
+  const QByteArray name = QFile::encodeName(library);
+
+  ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+  ExpectMissingLibraryStop(RunWatched(copy.program()));
+  ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+  ExpectMissingLibraryStop(RunWatched(copy.program()));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    ASSERT_EQ(::chown(name.constData(), 65534, 65534), 0);  // nobody
+    ExpectMissingLibraryStop(RunWatched(copy.program()));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Placing the skin library next to the program, loading it from there, and the fatal box.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -145,7 +146,7 @@ TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWork
   EnsureSkinLibrary({});
   const QStringList written = Entries(working.path());
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), QStringLiteral("SkinH_EL.dll")));
-  const SkinEntry entry = LoadSkinEntry({});
+  const SkinEntry entry = LoadSkinEntry({}, {});
   QDir::setCurrent(before);
 
   EXPECT_EQ(written, QStringList{});
@@ -155,10 +156,46 @@ TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWork
 TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
   QTemporaryDir dir;
   EnsureSkinLibrary(Native(dir.path()));
-  EXPECT_NE(LoadSkinEntry(Native(dir.path())), nullptr);
+  EXPECT_NE(LoadSkinEntry(Native(dir.path()), {}), nullptr);
 }
 
-// Nothing usable in the directory and, for a test program, nothing on the standard search path.
+TEST(LoadSkinEntry, ThePackagedEngineDirectoryIsAbsolute) {
+  EXPECT_TRUE(PackagedEngineDirectory().is_absolute()) << PackagedEngineDirectory();
+}
+
+// Copies the engine to `directory` as a library file with `mode`.
+void PlaceEngine(const QString& directory, mode_t mode) {
+  ASSERT_TRUE(QDir().mkpath(directory));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(directory)));
+  ASSERT_EQ(::chmod(QFile::encodeName(LibraryIn(directory)).constData(), mode), 0);
+}
+
+// The packaged engine stands in wherever the program's directory offers nothing loadable.
+TEST(LoadSkinEntry, TakesThePackagedEngineWhenTheProgramsDirectoryHasNone) {
+  QTemporaryDir dir;
+  const QString packaged = dir.filePath(QStringLiteral("packaged"));
+  PlaceEngine(packaged, 0644);
+  const QString others = dir.filePath(QStringLiteral("others"));
+  PlaceEngine(others, 0666);
+
+  EXPECT_NE(LoadSkinEntry(Native(dir.filePath(QStringLiteral("empty"))), Native(packaged)), nullptr);
+  EXPECT_NE(LoadSkinEntry(Native(others), Native(packaged)), nullptr);
+  EXPECT_NE(LoadSkinEntry({}, Native(packaged)), nullptr);
+  EXPECT_EQ(LoadSkinEntry(Native(others), Native(others)), nullptr);
+}
+
+// A folder that every user may write to holds a library that someone else put there: loading
+// it would run that user's code as whoever starts the program.
+TEST(LoadSkinEntry, ALibraryAnotherUserOwnsIsNotLoaded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  QTemporaryDir dir;
+  PlaceEngine(dir.path(), 0644);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(QFile::encodeName(LibraryIn(dir.path())).constData(), kNobody, kNobody), 0);
+  EXPECT_EQ(LoadSkinEntry(Native(dir.path()), {}), nullptr);
+}
+
+// Nothing usable in the directory, and no packaged engine to fall back on.
 using Unusable = Arrangement;  // made from the program's directory
 class UnusableLibrary : public testing::TestWithParam<Unusable> {};
 
@@ -166,7 +203,7 @@ TEST_P(UnusableLibrary, GivesNoEntry) {
   QTemporaryDir dir;
   const QString directory = dir.filePath(QStringLiteral("program"));
   GetParam().make(directory);
-  EXPECT_EQ(LoadSkinEntry(Native(directory)), nullptr);
+  EXPECT_EQ(LoadSkinEntry(Native(directory), {}), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_TRUE(QDir().mkpath(d));
                    WriteFile(LibraryIn(d), SkinLibraryImage().first(4096));
                  }},
-
+        // Others, or the group, could have changed it since its owner wrote it.
+        Unusable{"a library others may write", [](const QString& d) { PlaceEngine(d, 0646); }},
+        Unusable{"a library its group may write", [](const QString& d) { PlaceEngine(d, 0664); }},
         Unusable{"a library without the entry", [](const QString& d) {
                    ASSERT_TRUE(QDir().mkpath(d));
                    ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_NO_ENTRY_LIBRARY), LibraryIn(d)));

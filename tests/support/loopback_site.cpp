@@ -60,8 +60,12 @@ LoopbackSite::LoopbackSite(Handler handler) : LoopbackSite(std::make_unique<http
 LoopbackSite::LoopbackSite(Handler handler, const TlsFiles& tls)
     : LoopbackSite(TlsServer(tls), "https", std::move(handler)) {}
 
-LoopbackSite::LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler)
-    : server_(std::move(server)), scheme_(std::move(scheme)) {
+LoopbackSite::LoopbackSite(Handler handler, std::string address)
+    : LoopbackSite(std::make_unique<httplib::Server>(), "http", std::move(handler), std::move(address)) {}
+
+LoopbackSite::LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler,
+                           std::string address)
+    : server_(std::move(server)), scheme_(std::move(scheme)), address_(std::move(address)) {
   server_->Get(".*", [this, handler = std::move(handler)](const httplib::Request& request,
                                                           httplib::Response& response) {
     SeenRequest seen = Seen(request);
@@ -71,8 +75,8 @@ LoopbackSite::LoopbackSite(std::unique_ptr<httplib::Server> server, std::string 
     }
     Answer(handler(seen), response);
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("loopback site: cannot bind 127.0.0.1");
+  port_ = server_->bind_to_any_port(address_);
+  if (port_ <= 0) throw std::runtime_error("loopback site: cannot bind " + address_);
   // The socket listens from here on; connections wait in its backlog until the loop runs.
   thread_ = std::thread([this] {
     server_->listen_after_bind();
@@ -89,7 +93,7 @@ LoopbackSite::~LoopbackSite() {
   thread_.join();
 }
 
-std::string LoopbackSite::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string LoopbackSite::HostPort() const { return address_ + ":" + std::to_string(port_); }
 
 std::string LoopbackSite::Url(std::string_view target) const {
   return scheme_ + "://" + HostPort() + std::string(target);

@@ -50,23 +50,28 @@ class LoopbackSite {
   explicit LoopbackSite(Handler handler);
   // The same over TLS (https), with that certificate.
   LoopbackSite(Handler handler, const TlsFiles& tls);
+  // The same on another IPv4 address of this machine: one that a test gave the loopback device
+  // of a network namespace of its own.
+  LoopbackSite(Handler handler, std::string address);
   // Serves each page at its exact path (the query is ignored) and 404 with an empty body elsewhere.
   explicit LoopbackSite(std::map<std::string, Reply> pages);
   ~LoopbackSite();
   LoopbackSite(const LoopbackSite&) = delete;
   LoopbackSite& operator=(const LoopbackSite&) = delete;
 
-  // "127.0.0.1:<port>", the form the program takes as its site host.
+  // "<address>:<port>", the form the program takes as its site host.
   std::string HostPort() const;
-  // "http://127.0.0.1:<port>" (https for a TLS site) followed by `target`.
+  // "http://<address>:<port>" (https for a TLS site) followed by `target`.
   std::string Url(std::string_view target) const;
   std::vector<SeenRequest> Requests() const;
 
  private:
-  LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler);
+  LoopbackSite(std::unique_ptr<httplib::Server> server, std::string scheme, Handler handler,
+               std::string address = "127.0.0.1");
 
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
+  std::string address_;
   int port_ = 0;
   std::atomic<bool> finished_{false};
   std::thread thread_;

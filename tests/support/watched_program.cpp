@@ -24,7 +24,7 @@ WatchedRun RunWatched(const QString& program, const Surroundings& around) {
       ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails instead of killing
     });
   }
-  process.start(program, {});
+  process.start(program, around.arguments);
   WatchedRun run;
   if (!process.waitForFinished(120'000)) {
     process.kill();

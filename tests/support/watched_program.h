@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qindrel::test {
@@ -11,7 +12,8 @@ namespace qindrel::test {
 // What a run of a built program showed, as the window watcher inside it reported.
 struct WatchedRun {
   int exitCode = -1;  // -1 also when the program crashed
-  std::optional<QJsonObject> window;  // the first main window: title, styleSheet, windowColor
+  // the first main window: title, styleSheet, windowColor, rightToLeft
+  std::optional<QJsonObject> window;
   std::optional<QJsonObject> box;     // a message box: title, text, icon, buttons, hasParent
   QString output;
 };
@@ -23,6 +25,7 @@ struct Surroundings {
   std::optional<rlim_t> fileSizeLimit = std::nullopt;
   QString libraryPath = {};       // LD_LIBRARY_PATH, when set
   QString workingDirectory = {};  // the directory it is started from, when set
+  QStringList arguments = {};
 };
 
 // Runs `program` with the window watcher, which answers its message boxes and closes its

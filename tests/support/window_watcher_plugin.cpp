@@ -44,7 +44,8 @@ class WindowWatcher : public QObject {
       killTimer(timer_);
       Report("window", {{"title", window->windowTitle()},
                         {"styleSheet", qApp->styleSheet()},
-                        {"windowColor", window->palette().color(QPalette::Window).name()}});
+                        {"windowColor", window->palette().color(QPalette::Window).name()},
+                        {"rightToLeft", window->layoutDirection() == Qt::RightToLeft}});
       window->close();
       return;
     }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "harvest/harvest_state.h"
+#include "harvest/row_limits.h"
 #include "harvest/search_url.h"
 #include "terminal_text.h"
 
@@ -99,7 +100,7 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
                                                draws.region_code, AnsiText(std::to_string(page)));
   if (!robots_.Allows(PathOf(url.view()))) {
     // Never asked for; without it there is no telling whether a next page exists.
-    ReportFailure(search, page, url, {FetchFailure::kNone, 0, 0, true});
+    ReportFailure(search, page, url, {.robots = true});
     return After::kSearchOver;
   }
   if (!politeness_.BeforeRequest()) return After::kRunOver;
@@ -108,12 +109,20 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
   if (fetched.failure == FetchFailure::kNone && fetched.http_status >= 400) fetched.failure = FetchFailure::kHttpStatus;
   ++pages_done_;
   if (fetched.failure != FetchFailure::kNone) {
-    ReportFailure(search, page, url, {fetched.failure, fetched.http_status, fetched.curl_code, false});
+    ReportFailure(search, page, url,
+                  {.failure = fetched.failure, .http_status = fetched.http_status, .curl_code = fetched.curl_code});
+    progress_.Show(pages_done_, summary_.rows_written);
+    return After::kSearchOver;
+  }
+  const harvest::PageRows rows = harvest::ReadPageRows(matcher_, fetched.text);
+  // A flood of spans reads as no rows at all, as in the window; the address pattern was the
+  // matcher's last, so its count tells that apart from a page without addresses.
+  if (rows.addresses.empty() && matcher_.MatchCount() > harvest::kMaxPageAddresses) {
+    ReportFailure(search, page, url, {.too_many_addresses = true});
     progress_.Show(pages_done_, summary_.rows_written);
     return After::kSearchOver;
   }
   ++summary_.pages_fetched;
-  const harvest::PageRows rows = harvest::ReadPageRows(matcher_, fetched.text);
   const bool more = WriteRows(rows, page, draws);
   progress_.Show(pages_done_, summary_.rows_written);
   if (!more) return After::kRunOver;

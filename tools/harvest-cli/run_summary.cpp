@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "harvest/row_limits.h"
+
 namespace qindrel::cli {
 
 using harvest::FetchFailure;
 
 std::string ReasonText(const PageFailure& failure) {
   if (failure.robots) return "robots.txt 不允许";
+  if (failure.too_many_addresses) return "地址多于 " + std::to_string(harvest::kMaxPageAddresses) + " 个";
   switch (failure.failure) {
     case FetchFailure::kNone: return "成功";
     case FetchFailure::kRefused: return "连接被拒绝";
@@ -17,6 +20,7 @@ std::string ReasonText(const PageFailure& failure) {
     case FetchFailure::kTooLarge: return "页面过大";
     case FetchFailure::kNotUtf8: return "不是 UTF-8";
     case FetchFailure::kCutShort: return "连接中断";
+    case FetchFailure::kRefusedHop: return "拒绝重定向到本机或内网地址";
     case FetchFailure::kCancelled: return "已取消";
     case FetchFailure::kOther: break;
   }

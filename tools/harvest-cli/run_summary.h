@@ -15,6 +15,7 @@ struct PageFailure {
   long http_status = 0;
   int curl_code = 0;
   bool robots = false;  // robots.txt forbade it: it was never requested
+  bool too_many_addresses = false;  // more than a result page can hold: read as no page at all
 };
 
 // The reason in a few Chinese words: "超时", "HTTP 状态 503", "robots.txt 不允许", ...

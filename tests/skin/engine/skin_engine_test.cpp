@@ -23,7 +23,7 @@ class SkinEngine : public testing::Test {
   static void SetUpTestSuite() {
     directory_ = new QTemporaryDir;
     EnsureSkinLibrary(Native(directory_->path()));
-    entry_ = LoadSkinEntry(Native(directory_->path()));
+    entry_ = LoadSkinEntry(Native(directory_->path()), {});
   }
   // The library stays loaded for the process; only its file goes.
   static void TearDownTestSuite() {
