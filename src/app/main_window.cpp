@@ -17,6 +17,7 @@
 
 #include "app/city_list.h"
 #include "app/list_actions.h"
+#include "app/program_font.h"
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
 #include "app/window_keys.h"
@@ -31,7 +32,6 @@ constexpr QSize kClientSize(484, 413);
 // this size until the window system says what frame it really has.
 constexpr QSize kOuterSize(490, 431);
 constexpr int kStatusPartWidth = 483;
-constexpr int kGuiFontPixels = 11;
 constexpr int kNotesFontPixels = 29;
 
 const QString kUsageText = QStringLiteral(
@@ -47,17 +47,6 @@ const QString kNotesText = QStringLiteral(
     "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
     "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
     "说明六：定期更新其他功能。");
-
-// The window's face: a Chinese one first, so that Chinese and Latin text share one set of
-// metrics, and at the size the layout was drawn for: five lines of notes fill their 71 px box.
-QFont ChineseFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Droid Sans Fallback")});
-  font.setPixelSize(kGuiFontPixels);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 // Creates a control with its layout name at its place in the parent's client area.
 template <typename Widget, typename... Args>
@@ -105,11 +94,6 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  // The face is the application's as well as the window's: under a skin's style sheet a control
-  // takes the application font, not its parent's, so a face set on the window alone would hold
-  // only for a window built before any skin was in force. The program's notices share it.
-  QApplication::setFont(ChineseFont());
-  setFont(ChineseFont());  // the application's font reaches this window only later
 
   tabs_ = Make<QTabWidget>(this, "选择夹1", QRect(0, 0, 484, 384));
   auto* placement = new TabPagePlacement(tabs_);
@@ -223,10 +207,10 @@ void MainWindow::ConnectHandlers() {
   };
   connect(generateButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.Generate(); })));
   connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
-  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*this, values_.harvest); }));
+  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*resultList_, *this, values_.harvest); }));
   connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
   for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
-    connect(resultList_, copy, this, queued([this] { CopyAddress(*this, values_.last_selection); }));
+    connect(resultList_, copy, this, queued([this] { CopyAddress(*resultList_, values_.last_selection); }));
   }
 }
 
@@ -258,7 +242,7 @@ void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
 }
 
 bool MainWindow::OnMainWindowCreated() {
-  if (!skin::ApplySkin(11)) return false;
+  if (!skin::ApplySkin(11, values_.skin_library)) return false;
   SetControlEnabled(harvest::Control::kModeList, false);
   SetControlEnabled(harvest::Control::kNextPageButton, false);
   SelectCity(0);

@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 
 namespace qindrel::app {
 
 int StartProgram() {
+  UseProgramFont();
   auto values = std::make_unique<ProcessValues>();
   int status = -1;
   {
