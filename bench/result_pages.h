@@ -6,9 +6,10 @@
 
 namespace qindrel::bench {
 
-// About 200 KB: a head, fifteen shop entries with their address spans on lines of their own,
-// and the reviews, scripts and navigation that make up most of a real result page.
-inline std::string RealisticPage() {
+// About 250 KB: a head, fifteen shop entries with their address spans on lines of their own,
+// and the reviews, scripts and navigation that make up most of a real result page. Fewer
+// reviews a shop make a smaller page of the same kind.
+inline std::string RealisticPage(int reviews_per_shop = 80) {
   std::string html =
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>北京朝阳区美食_北京美食团购_餐馆推荐</title>\n</head>\n<body>\n";
@@ -20,7 +21,7 @@ inline std::string RealisticPage() {
             "条点评</span> 人均 ￥" + std::to_string(45 + shop) + "</div>\n";
     html += "<div class=\"tag-addr\"><span class=\"tag\">北京菜</span>\n<span class=\"addr\">" +
             std::string(streets[shop % 5]) + std::to_string(shop * 11 + 1) + "号" + "</span>\n</div>\n";
-    for (int review = 0; review < 80; ++review) {
+    for (int review = 0; review < reviews_per_shop; ++review) {
       html += "<p class=\"review\">味道很正宗，炸酱香而不腻，面条筋道，服务热情，环境干净整洁，"
               "周末人比较多需要排队，推荐招牌菜和小吃。Rating 4.5/5 <a href=\"#r" +
               std::to_string(review) + "\">更多</a></p>\n";

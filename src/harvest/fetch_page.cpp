@@ -1,10 +1,23 @@
 #include "harvest/fetch_page.h"
 
+#include <utility>
+
 namespace qindrel::harvest {
 
 text::AnsiText FetchPage(HttpClient& client, const text::AnsiText& url) {
   // The body becomes the text's UTF-8 form, so the page is held twice, never three times.
   return text::AnsiText::fromUtf8(client.HttpGetBody(url));
+}
+
+PageFetch FetchPageWithReason(HttpClient& client, const text::AnsiText& url) {
+  FetchResult fetched = client.Fetch(url);
+  PageFetch page{{}, fetched.failure, fetched.http_status, fetched.retry_after_seconds, fetched.curl_code};
+  // A body that starts with NUL is an empty page; any other body gives some text unless it
+  // is no UTF-8.
+  const bool has_text = !fetched.body.empty() && fetched.body.front() != '\0';
+  page.text = text::AnsiText::fromUtf8(std::move(fetched.body));
+  if (has_text && page.text.empty() && page.failure == FetchFailure::kNone) page.failure = FetchFailure::kNotUtf8;
+  return page;
 }
 
 }  // namespace qindrel::harvest

@@ -39,6 +39,7 @@ ParsedUrl ParseWebUrl(const text::AnsiText& url) {
 struct Body {
   std::string bytes;
   std::size_t cap;
+  bool over_cap = false;
 };
 
 // Counting here rather than with CURLOPT_MAXFILESIZE, which lets a body of unannounced length
@@ -46,10 +47,14 @@ struct Body {
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<Body*>(user);
   const size_t length = size * count;
-  if (length > body->cap - body->bytes.size()) return 0;  // any count but `length` aborts
+  if (length > body->cap - body->bytes.size()) {
+    body->over_cap = true;
+    return 0;  // any count but `length` aborts
+  }
   try {
     body->bytes.append(data, length);
   } catch (const std::bad_alloc&) {
+    body->over_cap = true;
     return 0;
   }
   return length;
@@ -58,6 +63,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 struct HeaderBytes {
   std::size_t seen;
   std::size_t cap;
+  bool over_cap = false;
 };
 
 // Called for every header line and, of a chunked body, every trailer line. Nothing is kept
@@ -65,7 +71,10 @@ struct HeaderBytes {
 size_t CountHeader(char*, size_t size, size_t count, void* user) {
   auto* header = static_cast<HeaderBytes*>(user);
   const size_t length = size * count;
-  if (length > header->cap - header->seen) return 0;
+  if (length > header->cap - header->seen) {
+    header->over_cap = true;
+    return 0;
+  }
   header->seen += length;
   return length;
 }
@@ -86,6 +95,29 @@ int CheckHop(void* user, char* connected_ip, char*, int, int) {
   if (local && hops->reached_public) return CURL_PREREQFUNC_ABORT;
   hops->reached_public = hops->reached_public || !local;
   return CURL_PREREQFUNC_OK;
+}
+
+// libcurl calls this about once a second even while nothing arrives; non-zero abandons the fetch.
+int CheckCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return *static_cast<const volatile std::sig_atomic_t*>(flag) != 0 ? 1 : 0;
+}
+
+// `cancelled`: the cancel flag was set, so an abort by callback was ours and not CheckHop's.
+FetchFailure Classify(CURLcode result, bool over_cap, bool cancelled) {
+  if (over_cap) return FetchFailure::kTooLarge;
+  switch (result) {
+    case CURLE_OK: return FetchFailure::kNone;
+    case CURLE_FILESIZE_EXCEEDED: return FetchFailure::kTooLarge;
+    case CURLE_ABORTED_BY_CALLBACK: return cancelled ? FetchFailure::kCancelled : FetchFailure::kRefusedHop;
+    case CURLE_COULDNT_CONNECT: return FetchFailure::kRefused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return FetchFailure::kUnresolved;
+    case CURLE_OPERATION_TIMEDOUT: return FetchFailure::kTimedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return FetchFailure::kCutShort;
+    default: return FetchFailure::kOther;
+  }
 }
 
 // A connection that the server cuts mid-body keeps what arrived; every other failure, the
@@ -140,10 +172,14 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &CheckHop) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK;
+           curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK &&
+           (limits.cancel == nullptr ||
+            (curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckCancel) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::sig_atomic_t*>(limits.cancel)) == CURLE_OK &&
+             curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
   }
 
-  std::string Get(CURLU* url, const FetchLimits& limits) {
+  FetchResult Get(CURLU* url, const FetchLimits& limits) {
     Body body{{}, limits.max_body_bytes};
     HeaderBytes header{0, limits.max_header_bytes};
     Hops hops;
@@ -156,8 +192,17 @@ struct HttpClient::Session {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, nullptr);
-    if (!KeepsBody(result)) return {};
-    return std::move(body.bytes);
+    FetchResult fetched;
+    fetched.failure =
+        Classify(result, body.over_cap || header.over_cap, limits.cancel != nullptr && *limits.cancel != 0);
+    fetched.curl_code = result;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &fetched.http_status);
+    curl_off_t retry_after = 0;
+    if (curl_easy_getinfo(handle, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK) {
+      fetched.retry_after_seconds = static_cast<long>(retry_after);
+    }
+    if (KeepsBody(result)) fetched.body = std::move(body.bytes);
+    return fetched;
   }
 };
 
@@ -171,12 +216,22 @@ HttpClient::Session* HttpClient::session() {
   return session_.get();
 }
 
-std::string HttpClient::HttpGetBody(const text::AnsiText& url) {
+std::string HttpClient::HttpGetBody(const text::AnsiText& url) { return Fetch(url).body; }
+
+FetchResult HttpClient::Fetch(const text::AnsiText& url) {
+  FetchResult result;
+  result.failure = FetchFailure::kOther;
+  if (limits_.cancel != nullptr && *limits_.cancel != 0) {
+    result.failure = FetchFailure::kCancelled;
+    return result;
+  }
   const ParsedUrl target = ParseWebUrl(url);
-  if (!target) return {};
+  if (!target) return result;
   Session* open = session();
-  if (open == nullptr) return {};
+  if (open == nullptr) return result;
   return open->Get(target.get(), limits_);
 }
+
+std::string_view HttpUserAgent() { return kUserAgent; }
 
 }  // namespace qindrel::harvest

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/ansi_text.h"
 
@@ -26,6 +28,34 @@ struct FetchLimits {
   std::size_t max_header_bytes = 256u << 10;
   // A file of the certificates that HTTPS servers are checked against; empty: the system's.
   std::string trusted_certificates;
+  // When set, a fetch is abandoned within a second of this becoming non-zero: a signal handler
+  // can end a slow fetch. The window sets none.
+  const volatile std::sig_atomic_t* cancel = nullptr;
+};
+
+// Why a fetch gave no usable page. The client itself never reports kHttpStatus or kNotUtf8:
+// whether a status or an encoding fails a page is for the caller to decide.
+enum class FetchFailure {
+  kNone,
+  kRefused,      // no connection: refused, or no route to the host
+  kUnresolved,   // the host name did not resolve
+  kTimedOut,     // connect, stall or overall time-out
+  kHttpStatus,   // a status the caller does not accept
+  kTooLarge,     // body, or header and trailer lines, over their cap
+  kNotUtf8,      // a body that is not well-formed UTF-8
+  kCutShort,     // the server ended the connection before the whole body
+  kRefusedHop,   // a redirection from a public host to a local or private address
+  kCancelled,    // FetchLimits::cancel was set
+  kOther,        // any other failure, the URL and libcurl's code tell more
+};
+
+// A fetch with what came of it.
+struct FetchResult {
+  std::string body;  // exactly what HttpGetBody gives for the same fetch
+  FetchFailure failure = FetchFailure::kNone;
+  long http_status = 0;          // of the last response; 0 when there was none
+  long retry_after_seconds = 0;  // a Retry-After of the last response, 0 when none
+  int curl_code = 0;             // libcurl's CURLcode
 };
 
 // The process's one HTTP client: a libcurl easy handle made by the first fetch and reused by
@@ -41,6 +71,8 @@ class HttpClient {
   // part received when the server cuts the connection; empty on every other failure, on a
   // broken limit and, without any traffic, on a URL that is not absolute http or https.
   std::string HttpGetBody(const text::AnsiText& url);
+  // The same fetch, telling why it failed.
+  FetchResult Fetch(const text::AnsiText& url);
 
  private:
   struct Session;
@@ -49,5 +81,8 @@ class HttpClient {
   FetchLimits limits_;
   std::unique_ptr<Session> session_;
 };
+
+// The User-Agent every request sends.
+std::string_view HttpUserAgent();
 
 }  // namespace qindrel::harvest

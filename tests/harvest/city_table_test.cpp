@@ -82,7 +82,15 @@ TEST(BuildSearchUrl, PathForEveryCity) {
     const AnsiText url = BuildSearchUrl(city, CategoryTable()[c.category_draw - 1],
                                         city.region_codes[c.region_draw - 1], AnsiText(c.page));
     EXPECT_EQ(url, base + AnsiText(c.path));
+    // The same search on a host given at run time, and the compiled-in host named as such.
+    EXPECT_EQ(BuildSearchUrl("[::1]:8080", city, CategoryTable()[c.category_draw - 1],
+                             city.region_codes[c.region_draw - 1], AnsiText(c.page)),
+              AnsiText("http://[::1]:8080") + AnsiText(c.path));
+    EXPECT_EQ(BuildSearchUrl(DefaultSiteHost(), city, CategoryTable()[c.category_draw - 1],
+                             city.region_codes[c.region_draw - 1], AnsiText(c.page)),
+              url);
   }
+  EXPECT_EQ(DefaultSiteHost(), QINDREL_TEST_SITE_HOST);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +42,13 @@ TEST_F(RedirectScope, APublicHostCannotSendTheFetchToThisMachine) {
   EXPECT_EQ(HttpClient(QuickLimits()).HttpGetBody(text::AnsiText(public_host.Url("/page"))), "");
   EXPECT_TRUE(local.Requests().empty());
   EXPECT_EQ(public_host.Requests().size(), 1u);
+
+  // The reason names the refused hop, also for a client that could be cancelled.
+  volatile std::sig_atomic_t cancel = 0;
+  FetchLimits limits = QuickLimits();
+  limits.cancel = &cancel;
+  EXPECT_EQ(HttpClient(limits).Fetch(text::AnsiText(public_host.Url("/page"))).failure, FetchFailure::kRefusedHop);
+  EXPECT_TRUE(local.Requests().empty());
 }
 
 // The sample site on loopback may redirect within this machine, and any host may redirect to

@@ -60,11 +60,12 @@ class DebianPackage : public testing::Test {
 TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
   const ToolRun contents = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package_});
   ASSERT_EQ(contents.exitCode, 0) << contents.output.toStdString();
-  for (const char* path : {"./usr/bin/qindrel", "./usr/" QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
+  for (const char* path : {"./usr/bin/qindrel", "./usr/bin/qindrel-harvest", "./usr/" QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
                            "./usr/share/applications/qindrel.desktop",
                            "./usr/share/icons/hicolor/scalable/apps/qindrel.svg",
                            "./usr/share/metainfo/org.example.qindrel.metainfo.xml",
-                           "./usr/share/man/man1/qindrel.1.gz", "./usr/share/doc/qindrel/copyright",
+                           "./usr/share/man/man1/qindrel.1.gz", "./usr/share/man/man1/qindrel-harvest.1.gz",
+                           "./usr/share/doc/qindrel/copyright",
                            "./usr/share/doc/qindrel/changelog.gz"}) {
     EXPECT_TRUE(contents.output.contains(QLatin1StringView(path) + u'\n')) << path;
   }

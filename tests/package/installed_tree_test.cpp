@@ -89,9 +89,10 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
   const QDir prefix(destination.path() + QStringLiteral(QINDREL_INSTALL_PREFIX));
 
-  for (const char* path : {"bin/qindrel", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll", "share/applications/qindrel.desktop",
-                           "share/icons/hicolor/scalable/apps/qindrel.svg",
-                           "share/metainfo/org.example.qindrel.metainfo.xml", "share/man/man1/qindrel.1.gz"}) {
+  for (const char* path : {"bin/qindrel", "bin/qindrel-harvest", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
+                           "share/applications/qindrel.desktop", "share/icons/hicolor/scalable/apps/qindrel.svg",
+                           "share/metainfo/org.example.qindrel.metainfo.xml", "share/man/man1/qindrel.1.gz",
+                           "share/man/man1/qindrel-harvest.1.gz"}) {
     EXPECT_TRUE(QFileInfo(prefix.filePath(QString::fromLatin1(path))).isFile()) << path;
   }
   EXPECT_EQ(Contents(prefix.filePath(QStringLiteral(QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll"))),
@@ -114,7 +115,7 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
   SetTreeWritable(destination.path(), true);
 
   test::ExpectSkin11Window(run);
-  EXPECT_EQ(binEntries, QStringList{QStringLiteral("qindrel")});
+  EXPECT_EQ(binEntries, (QStringList{QStringLiteral("qindrel"), QStringLiteral("qindrel-harvest")}));
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace {
 using qindrel::sample_site::ListenAddress;
 
 void ServeSite(httplib::Server& server) {
+  // The head and the body go out in two writes: without this, a client that keeps the
+  // connection waits for its own delayed acknowledgement before the body comes.
+  server.set_tcp_nodelay(true);
   server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
     // A test may reach the site as the program's proxy, so that the program's own host is kept.
     const qindrel::sample_site::SiteAnswer answer =

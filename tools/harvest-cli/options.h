@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "harvest/city_table.h"
+#include "record_writer.h"
+#include "text/ansi_text.h"
+
+namespace qindrel::cli {
+
+// What one run of qindrel-harvest is to do.
+struct Options {
+  const harvest::CityEntry* city = nullptr;
+  std::string site_host;
+  int pages = 1;     // per search
+  int searches = 1;
+  std::optional<std::int64_t> count;  // stop once this many rows are written
+  std::optional<text::AnsiText> region_code;
+  std::optional<text::AnsiText> category_code;
+  std::optional<std::uint64_t> seed;
+  bool unique = false;
+  RecordFormat format = RecordFormat::kCsv;
+  OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+  std::string output;  // "" or "-": standard output
+  double delay_seconds = 1;
+  bool ignore_robots = false;
+  bool quiet = false;
+};
+
+// The command line read: either options to run with, or what to print and the exit status
+// (help and version on standard output with 0, a usage error on standard error with 2).
+struct CommandLine {
+  std::optional<Options> options;
+  std::string text;
+  bool to_standard_output = false;
+  int exit_status = 0;
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace qindrel::cli

@@ -1,0 +1,66 @@
+#include "run_summary.h"
+
+#include <algorithm>
+
+#include "harvest/row_limits.h"
+
+namespace qindrel::cli {
+
+using harvest::FetchFailure;
+
+std::string ReasonText(const PageFailure& failure) {
+  if (failure.robots) return "robots.txt 不允许";
+  if (failure.too_many_addresses) return "地址多于 " + std::to_string(harvest::kMaxPageAddresses) + " 个";
+  switch (failure.failure) {
+    case FetchFailure::kNone: return "成功";
+    case FetchFailure::kRefused: return "连接被拒绝";
+    case FetchFailure::kUnresolved: return "主机名无法解析";
+    case FetchFailure::kTimedOut: return "超时";
+    case FetchFailure::kHttpStatus: return "HTTP 状态 " + std::to_string(failure.http_status);
+    case FetchFailure::kTooLarge: return "页面过大";
+    case FetchFailure::kNotUtf8: return "不是 UTF-8";
+    case FetchFailure::kCutShort: return "连接中断";
+    case FetchFailure::kRefusedHop: return "拒绝重定向到本机或内网地址";
+    case FetchFailure::kCancelled: return "已取消";
+    case FetchFailure::kOther: break;
+  }
+  return "其他错误（libcurl " + std::to_string(failure.curl_code) + "）";
+}
+
+void RunSummary::AddFailure(const PageFailure& failure) {
+  ++pages_failed;
+  robots_forbade = robots_forbade || failure.robots;
+  const std::string reason = ReasonText(failure);
+  const auto known = std::ranges::find(failure_reasons, reason, &std::pair<std::string, int>::first);
+  if (known != failure_reasons.end()) {
+    ++known->second;
+  } else {
+    failure_reasons.emplace_back(reason, 1);
+  }
+}
+
+std::string SummaryLine(const RunSummary& summary) {
+  std::string line = summary.interrupted ? "已中断；" : "";
+  line += "取到 " + std::to_string(summary.pages_fetched) + " 页，失败 " + std::to_string(summary.pages_failed) + " 页";
+  if (!summary.failure_reasons.empty()) {
+    line += "（";
+    for (std::size_t i = 0; i < summary.failure_reasons.size(); ++i) {
+      if (i > 0) line += "，";
+      line += summary.failure_reasons[i].first + " " + std::to_string(summary.failure_reasons[i].second) + " 页";
+    }
+    line += "）";
+  }
+  line += "，写出 " + std::to_string(summary.rows_written) + " 行，重复丢弃 " + std::to_string(summary.rows_dropped) + " 行";
+  if (!summary.output_error.empty()) line += "；" + summary.output_error;
+  return line;
+}
+
+int ExitStatus(const RunSummary& summary) {
+  if (summary.interrupted) return 130;
+  if (!summary.output_error.empty()) return 4;
+  if (summary.robots_forbade) return 3;
+  if (summary.pages_failed > 0) return 1;
+  return 0;
+}
+
+}  // namespace qindrel::cli
