@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/qt_translation.h"
 
 namespace qindrel::app {
 
 int StartProgram() {
+  InstallQtTranslation();
   auto values = std::make_unique<ProcessValues>();
   int status = -1;
   {
