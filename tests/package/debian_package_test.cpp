@@ -72,6 +72,16 @@ TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
   const ToolRun depends = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Depends")});
   EXPECT_TRUE(depends.output.contains(QStringLiteral("libqt6widgets6"))) << depends.output.toStdString();
 
+  // What a desktop needs besides: Chinese glyphs, Qt's Wayland platform (Debian's default
+  // session), Qt's own texts in Chinese.
+  const ToolRun recommends =
+      RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Recommends")});
+  QStringList recommended;
+  for (const QString& entry : recommends.output.split(u',')) recommended << entry.trimmed();
+  for (const char* name : {"fonts-wqy-microhei", "qt6-wayland", "qt6-translations-l10n"}) {
+    EXPECT_TRUE(recommended.contains(QLatin1StringView(name))) << name << " in " << recommends.output.toStdString();
+  }
+
   // The newest changelog entry names the version being packaged.
   const QString root = Unpacked();
   ASSERT_FALSE(root.isEmpty());
