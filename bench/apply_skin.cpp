@@ -46,7 +46,8 @@ void BM_DressShownWindowInSkin11(benchmark::State& state) {
   QTemporaryDir directory;
   const std::filesystem::path native = QFile::encodeName(directory.path()).toStdString();
   EnsureSkinLibrary(native);
-  const SkinEntry entry = LoadSkinEntry(native, {});
+  const SkinLibrary library = SkinLibrary::Load(native, {});
+  const SkinEntry entry = library.entry();
   if (entry == nullptr) {
     state.SkipWithError("the skin engine could not be loaded");
     return;

@@ -31,7 +31,7 @@ void BM_HarvestPage(benchmark::State& state) {
     window.generateButton().click();
     state.PauseTiming();
     if (window.RowCount() != 15) state.SkipWithError("the page did not give 15 rows");
-    qindrel::app::Cancel(window, shown.values().harvest);
+    qindrel::app::Cancel(window.resultList(), window, shown.values().harvest);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.PageSize()));

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include "app/main_window.h"
 #include "app/pasteable_text.h"
 #include "app/qt_text.h"
 
@@ -20,19 +19,18 @@ void ShowNotice(const QString& text) {
 
 }  // namespace
 
-void Cancel(MainWindow& window, harvest::HarvestState& state) {
-  ResultList& list = window.resultList();
+void Cancel(ResultList& list, harvest::HarvestWindow& controls, harvest::HarvestState& state) {
   list.DeleteRows(0, list.RowCount());
-  window.SetControlEnabled(harvest::Control::kGenerateButton, true);
-  window.SetControlEnabled(harvest::Control::kNextPageButton, false);
-  window.SetControlEnabled(harvest::Control::kCityList, true);
+  controls.SetControlEnabled(harvest::Control::kGenerateButton, true);
+  controls.SetControlEnabled(harvest::Control::kNextPageButton, false);
+  controls.SetControlEnabled(harvest::Control::kCityList, true);
   state.row_serial = 0;
 }
 
-void CopyAddress(MainWindow& window, std::vector<int>& last_selection) {
-  last_selection = window.resultList().SelectedRows();
+void CopyAddress(const ResultList& list, std::vector<int>& last_selection) {
+  last_selection = list.SelectedRows();
   if (last_selection.empty()) return;
-  const text::AnsiText address = window.resultList().CellText(last_selection.front(), 1);
+  const text::AnsiText address = list.CellText(last_selection.front(), 1);
   QGuiApplication::clipboard()->setText(PasteableText(ToQString(address)));
   ShowNotice(QStringLiteral("已复制到粘贴板中。"));
 }

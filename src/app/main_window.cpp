@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,9 +13,11 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QWindow>
+#include <thread>
 
 #include "app/city_list.h"
 #include "app/list_actions.h"
+#include "app/program_font.h"
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
 #include "app/window_accessibility.h"
@@ -29,7 +33,6 @@ constexpr QSize kClientSize(484, 413);
 // this size until the window system says what frame it really has.
 constexpr QSize kOuterSize(490, 431);
 constexpr int kStatusPartWidth = 483;
-constexpr int kGuiFontPixels = 11;
 constexpr int kNotesFontPixels = 29;
 
 const QString kUsageText = QStringLiteral(
@@ -45,17 +48,6 @@ const QString kNotesText = QStringLiteral(
     "说明四：关于设置中模式的意思是根据不同的算法生成地址。\r\n"
     "说明五：定期更新新的城市生成功能，请关注版本更新。\r\n"
     "说明六：定期更新其他功能。");
-
-// The window's face: a Chinese one first, so that Chinese and Latin text share one set of
-// metrics, and at the size the layout was drawn for: five lines of notes fill their 71 px box.
-QFont ChineseFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("Droid Sans Fallback")});
-  font.setPixelSize(kGuiFontPixels);
-  font.setWeight(QFont::Normal);
-  return font;
-}
 
 // Creates a control with its layout name at its place in the parent's client area.
 template <typename Widget, typename... Args>
@@ -104,11 +96,6 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(kClientSize);
-  // The face is the application's as well as the window's: under a skin's style sheet a control
-  // takes the application font, not its parent's, so a face set on the window alone would hold
-  // only for a window built before any skin was in force. The program's notices share it.
-  QApplication::setFont(ChineseFont());
-  setFont(ChineseFont());  // the application's font reaches this window only later
 
   tabs_ = Make<QTabWidget>(this, "选择夹1", QRect(0, 0, 484, 384));
   auto* placement = new TabPagePlacement(tabs_);
@@ -208,24 +195,56 @@ QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
 }
 
 void MainWindow::ConnectHandlers() {
-  // A harvest blocks the window while the page is fetched; the cursor says so.
-  const auto waiting = [](auto harvest) {
-    return [harvest] {
+  // Every handler goes through the queue, so none runs inside another.
+  const auto queued = [this](std::function<void()> handler) {
+    return [this, handler = std::move(handler)] { handlers_.Run(handler); };
+  };
+  // The window takes no input while the page is fetched; the cursor says so.
+  const auto waiting = [](std::function<void()> harvest) {
+    return [harvest = std::move(harvest)] {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       harvest();
       QApplication::restoreOverrideCursor();
     };
   };
-  connect(generateButton_, &QPushButton::clicked, this, waiting([this] { run_.Generate(); }));
-  connect(nextPageButton_, &QPushButton::clicked, this, waiting([this] { run_.NextPage(); }));
-  connect(cancelButton_, &QPushButton::clicked, this, [this] { Cancel(*this, values_.harvest); });
-  connect(exportButton_, &QPushButton::clicked, this, [] { ExportNotice(); });
-  connect(resultList_, &ResultList::rowsAreaDoubleClicked, this,
-          [this] { CopyAddress(*this, values_.last_selection); });
+  connect(generateButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.Generate(); })));
+  connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
+  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*resultList_, *this, values_.harvest); }));
+  connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
+  for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
+    connect(resultList_, copy, this, queued([this] { CopyAddress(*resultList_, values_.last_selection); }));
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A close asked for while a handler runs (Esc or the close button during a fetch) closes the
+  // window once that handler has ended.
+  if (handlers_.Busy() && !closeApproved_) {
+    event->ignore();
+    handlers_.Run([this] {
+      closeApproved_ = true;
+      close();
+      closeApproved_ = false;
+    });
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
+  QEventLoop loop;
+  std::thread worker([&] {
+    fetch();
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // Paint, timers and the window system's own messages go on, so the window never looks hung;
+  // keys, clicks and closes stay queued, in their order, until the page has been processed.
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
 }
 
 bool MainWindow::OnMainWindowCreated() {
-  if (!skin::ApplySkin(11)) return false;
+  if (!skin::ApplySkin(11, values_.skin_library)) return false;
   SetControlEnabled(harvest::Control::kModeList, false);
   SetControlEnabled(harvest::Control::kNextPageButton, false);
   SelectCity(0);
@@ -242,7 +261,6 @@ void MainWindow::SelectCity(int index) { cityList_->setCurrentIndex(index); }
 
 void MainWindow::SetStatusText(const text::AnsiText& text) { statusText_->setText(ToQString(text)); }
 
-void MainWindow::ShowChangesNow() { repaint(); }
 
 QWidget* MainWindow::ControlOf(harvest::Control control) const {
   switch (control) {

@@ -5,6 +5,7 @@
 #include "harvest/harvest_state.h"
 #include "harvest/http_client.h"
 #include "harvest/number_draw.h"
+#include "skin/skin_library.h"
 #include "text/pattern_matcher.h"
 
 namespace qindrel::app {
@@ -18,6 +19,9 @@ struct ProcessValues {
   harvest::HttpClient http;
   // The rows selected at the last double-click on the result list.
   std::vector<int> last_selection;
+  // The skin engine, loaded by the first skin applied and unloaded with the other values, once
+  // the window it dressed is gone.
+  skin::SkinLibrary skin_library;
 };
 
 }  // namespace qindrel::app

@@ -1,6 +1,7 @@
 #include "app/result_list.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -80,6 +81,17 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit rowsAreaDoubleClicked();
+}
+
+void ResultList::keyPressEvent(QKeyEvent* event) {
+  // The view's own copy would take the current cell's shown text, cut and unfiltered; the copy
+  // key does what a double-click does instead.
+  if (event->matches(QKeySequence::Copy)) {
+    event->accept();
+    emit copyKeyPressed();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 }  // namespace qindrel::app

@@ -25,10 +25,13 @@ class ResultList : public QTableView {
  signals:
   // A double-click with the left button in the rows area, on a row or below the last one.
   void rowsAreaDoubleClicked();
+  // The copy key (Ctrl+C) while the list has the focus: the keyboard's way to the same copy.
+  void copyKeyPressed();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void initViewItemOption(QStyleOptionViewItem* option) const override;
 
  private:

@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 #include "app/qt_translation.h"
 
 namespace qindrel::app {
 
 int StartProgram() {
+  UseProgramFont();
   InstallQtTranslation();
   auto values = std::make_unique<ProcessValues>();
   int status = -1;

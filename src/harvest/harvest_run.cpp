@@ -63,12 +63,13 @@ void HarvestRun::BeginPage() {
   window_.SetStatusText(BusyText());
   window_.SetControlEnabled(Control::kCityList, false);
   window_.SetControlEnabled(Control::kGenerateButton, false);
-  // The fetch blocks until the page is in: show the busy state before it starts.
-  window_.ShowChangesNow();
 }
 
 void HarvestRun::HarvestPage(const CityEntry& city) {
-  state_.page_text = FetchPage(http_, BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number));
+  const AnsiText url = BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number);
+  AnsiText page;
+  window_.WaitForFetch([&] { page = FetchPage(http_, url); });
+  state_.page_text = std::move(page);
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);
   state_.title_prefix = std::move(rows.title_prefix);

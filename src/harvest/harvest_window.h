@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "text/ansi_text.h"
 
 namespace qindrel::harvest {
@@ -20,8 +22,10 @@ class HarvestWindow {
   // Sets a cell of an existing row; a row that does not exist changes nothing.
   virtual void SetCellText(int row, int column, const text::AnsiText& text) = 0;
   virtual int RowCount() const = 0;
-  // Brings what changed on screen before a blocking fetch, so the user sees the busy state.
-  virtual void ShowChangesNow() = 0;
+  // Runs `fetch` to its end, off the window's own thread: the window shows the busy state and
+  // keeps painting meanwhile, but takes no input until the page has been processed. `fetch`
+  // touches nothing of the window or the harvest state.
+  virtual void WaitForFetch(const std::function<void()>& fetch) = 0;
 
  protected:
   ~HarvestWindow() = default;

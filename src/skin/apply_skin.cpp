@@ -2,17 +2,16 @@
 
 #include "skin/missing_entry_box.h"
 #include "skin/platform_directory.h"
-#include "skin/skin_library.h"
 #include "skin/skin_set.h"
 
 namespace qindrel::skin {
 
-bool ApplySkin(int skin_number) {
+bool ApplySkin(int skin_number, SkinLibrary& library) {
   const std::filesystem::path directory = platform::ProgramDirectory();
   EnsureSkinLibrary(directory);
 
-  static SkinEntry entry = nullptr;
-  if (entry == nullptr) entry = LoadSkinEntry(directory, PackagedEngineDirectory());
+  if (library.entry() == nullptr) library = SkinLibrary::Load(directory, PackagedEngineDirectory());
+  const SkinEntry entry = library.entry();
   if (entry == nullptr) {
     ShowMissingEntryBox();
     return false;

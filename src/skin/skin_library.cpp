@@ -27,15 +27,32 @@ void EnsureSkinLibrary(const std::filesystem::path& directory) {
 
 std::filesystem::path PackagedEngineDirectory() { return QINDREL_ENGINE_DIRECTORY; }
 
-SkinEntry LoadSkinEntry(const std::filesystem::path& directory, const std::filesystem::path& packaged) {
-  void* library = nullptr;
+SkinLibrary::SkinLibrary(SkinLibrary&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), entry_(std::exchange(other.entry_, nullptr)) {}
+
+SkinLibrary& SkinLibrary::operator=(SkinLibrary&& other) noexcept {
+  SkinLibrary old(std::move(*this));
+  handle_ = std::exchange(other.handle_, nullptr);
+  entry_ = std::exchange(other.entry_, nullptr);
+  return *this;
+}
+
+SkinLibrary::~SkinLibrary() {
+  if (handle_ != nullptr) platform::CloseLibrary(handle_);
+}
+
+SkinLibrary SkinLibrary::Load(const std::filesystem::path& directory, const std::filesystem::path& packaged) {
+  void* handle = nullptr;
   for (const std::filesystem::path& place : {directory, packaged}) {
-    if (library == nullptr && !place.empty()) library = platform::OpenLibraryFile(SkinLibraryPath(place));
+    if (handle == nullptr && !place.empty()) handle = platform::OpenLibraryFile(SkinLibraryPath(place));
   }
-  if (library == nullptr) return nullptr;
-  const auto entry = reinterpret_cast<SkinEntry>(platform::FindFunction(library, kSkinEntryName));
-  if (entry == nullptr) platform::CloseLibrary(library);
-  return entry;
+  if (handle == nullptr) return {};
+  const auto entry = reinterpret_cast<SkinEntry>(platform::FindFunction(handle, kSkinEntryName));
+  if (entry == nullptr) {
+    platform::CloseLibrary(handle);
+    return {};
+  }
+  return SkinLibrary(handle, entry);
 }
 
 }  // namespace qindrel::skin

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <filesystem>
+#include <utility>
 
 namespace qindrel::skin {
 
@@ -28,11 +29,27 @@ void EnsureSkinLibrary(const std::filesystem::path& directory);
 // The directory the package installs the engine into: absolute, fixed when the program is built.
 std::filesystem::path PackagedEngineDirectory();
 
-// The entry of the library in `directory`, or, when no library can be loaded from there (or
-// `directory` is empty), of the one in `packaged` (skipped when empty). Nothing else is
-// searched: a library is only ever opened by an absolute path the program chose. The library
-// stays loaded for the rest of the process. Null when no library could be loaded or the loaded
-// one lacks the entry; whatever was loaded is then unloaded again.
-SkinEntry LoadSkinEntry(const std::filesystem::path& directory, const std::filesystem::path& packaged);
+// A loaded skin library with its entry; the library is unloaded when this goes.
+class SkinLibrary {
+ public:
+  SkinLibrary() = default;
+  SkinLibrary(SkinLibrary&& other) noexcept;
+  SkinLibrary& operator=(SkinLibrary&& other) noexcept;
+  ~SkinLibrary();
+
+  // The library in `directory`, or, when none can be loaded from there (or `directory` is
+  // empty), the one in `packaged` (skipped when empty). Nothing else is searched: a library is
+  // only ever opened by an absolute path the program chose. Without an entry when no library
+  // could be loaded or the loaded one lacks it; whatever was loaded is then unloaded again.
+  static SkinLibrary Load(const std::filesystem::path& directory, const std::filesystem::path& packaged);
+
+  SkinEntry entry() const { return entry_; }
+
+ private:
+  SkinLibrary(void* handle, SkinEntry entry) : handle_(handle), entry_(entry) {}
+
+  void* handle_ = nullptr;
+  SkinEntry entry_ = nullptr;
+};
 
 }  // namespace qindrel::skin

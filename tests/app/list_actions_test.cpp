@@ -93,6 +93,32 @@ TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
   EXPECT_TRUE(notices_.seen().empty());
 }
 
+// Someone without a mouse copies with the keyboard: Ctrl+C in the list does what a double-click
+// on the selected row does, and nothing when no row is selected.
+TEST_F(ListActionsTest, CtrlCInTheListCopiesTheSelectedRowLikeADoubleClick) {
+  Harvest(ResultPage("美食", {"建国路1号\x1b[201~", "光华路2号"}));
+  ResultList& list = window_->resultList();
+  list.setFocus();
+  QGuiApplication::clipboard()->setText("earlier");
+
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);  // nothing selected yet
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
+  EXPECT_TRUE(notices_.seen().empty());
+
+  QTest::keyClick(&list, Qt::Key_Down);
+  QTest::keyClick(&list, Qt::Key_Down);
+  ASSERT_EQ(list.SelectedRows(), std::vector<int>{1});
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "美食光华路2号");
+  EXPECT_EQ(values_.last_selection, std::vector<int>{1});
+  ExpectOneNotice(kCopied);
+
+  QTest::keyClick(&list, Qt::Key_Up);
+  QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "美食建国路1号[201~");
+  EXPECT_EQ(notices_.seen().size(), 2u);
+}
+
 TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
   Click("按钮_导出");  // idle, empty list
   Harvest(ResultPage("美食", Addresses(2, "建国路")));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 
 namespace qindrel::app {
 
@@ -13,6 +14,7 @@ namespace qindrel::app {
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    UseProgramFont();
     window_ = std::make_unique<MainWindow>(values_);
     ASSERT_TRUE(window_->OnMainWindowCreated());
     window_->show();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 #include "app/start_program.h"
 #include "support/message_box_closer.h"
 #include <gtest/gtest.h>
@@ -58,6 +59,26 @@ TEST(StartProgramTest, EndsNormallyHoweverTheWindowIsClosed) {
     EXPECT_FALSE(closed_by_guard);
     EXPECT_EQ(ShownMainWindow(), nullptr);
   }
+}
+
+// The program's face is set where the program starts; building a window changes nothing of the
+// application's own.
+TEST(StartProgramTest, TheProgramsFontIsSetAtTheStartNotByTheWindow) {
+  const QFont other(QStringLiteral("DejaVu Serif"), 20);
+  QApplication::setFont(other);
+  {
+    ProcessValues values;
+    MainWindow window(values);
+    EXPECT_EQ(QApplication::font(), other);
+  }
+
+  QFont during;
+  bool closed_by_guard = false;
+  RunProgramAndClose([&](MainWindow& window) {
+    during = QApplication::font();
+    window.close();
+  }, &closed_by_guard);
+  EXPECT_EQ(during, ChineseFont());
 }
 
 // Qt's own texts read in the window's language, on screen and to a screen reader: the notice's

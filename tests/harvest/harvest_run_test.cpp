@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ class RecordingWindow : public HarvestWindow {
     Record("cell " + std::to_string(row) + "," + std::to_string(column) + " " + text.toUtf8());
   }
   int RowCount() const override { return rows; }
-  void ShowChangesNow() override { Record("show"); }
+  void WaitForFetch(const std::function<void()>& fetch) override {
+    Record("wait");
+    fetch();
+  }
 
   std::vector<std::string> Calls() const {
     const std::lock_guard lock(mutex_);
@@ -81,7 +85,7 @@ TEST_F(HarvestRunTest, GenerateShowsTheBusyStateBeforeTheFetchAndTheCountAfter) 
   run_.Generate();
   ASSERT_EQ(calls_at_fetch_.size(), 1u);
   const std::vector<std::string> before_fetch = {"enable next", "status 正在生成地址，请稍等。", "disable city",
-                                                 "disable generate", "show"};
+                                                 "disable generate", "wait"};
   EXPECT_EQ(calls_at_fetch_[0], before_fetch);
 
   std::vector<std::string> expected = before_fetch;
@@ -125,7 +129,7 @@ TEST_F(HarvestRunTest, NextPageDrawsNothingTouchesNotNextPageAndCountsOn) {
   const std::vector<std::string> first_next_page(calls.begin() + static_cast<long>(calls_before),
                                                  calls.begin() + static_cast<long>(calls_before) + 4);
   EXPECT_EQ(first_next_page, (std::vector<std::string>{"status 正在生成地址，请稍等。", "disable city",
-                                                       "disable generate", "show"}));
+                                                       "disable generate", "wait"}));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "enable next"), 1);
   EXPECT_EQ(calls.back(), "status 现在已经生成了22条地址！");
 }

@@ -29,11 +29,17 @@ const std::vector<RecordedCall>& Calls() {
   return *reinterpret_cast<Accessor>(dlsym(library, kRecordedCallsFunction))();
 }
 
-TEST(ApplySkin, HandsTheLibraryAFreshCopyOfTheSkinAndEmptyExtras) {
+// The library stays loaded as long as the test keeps it.
+class ApplySkinTest : public testing::Test {
+ protected:
+  SkinLibrary library_;
+};
+
+TEST_F(ApplySkinTest, HandsTheLibraryAFreshCopyOfTheSkinAndEmptyExtras) {
   const QFileInfo before(LibraryBesideProgram());
   ASSERT_TRUE(before.isFile()) << "the recording library belongs beside this test";
 
-  ASSERT_TRUE(ApplySkin(11));
+  ASSERT_TRUE(ApplySkin(11, library_));
 
   const RecordedCall& call = Calls().back();
   ASSERT_TRUE(call.data.has_value());
@@ -50,20 +56,20 @@ TEST(ApplySkin, HandsTheLibraryAFreshCopyOfTheSkinAndEmptyExtras) {
   EXPECT_EQ(after.lastModified(), before.lastModified());
 }
 
-TEST(ApplySkin, EveryNumberOfTheSetHandsItsOwnSkin) {
+TEST_F(ApplySkinTest, EveryNumberOfTheSetHandsItsOwnSkin) {
   for (int number : {1, 2, 32, 33}) {
-    ASSERT_TRUE(ApplySkin(number));
+    ASSERT_TRUE(ApplySkin(number, library_));
     const RecordedCall& call = Calls().back();
     ASSERT_TRUE(call.data.has_value()) << number;
     EXPECT_EQ(*call.data, BuiltInSkin(number)) << number;
   }
 }
 
-TEST(ApplySkin, OtherNumbersHandANullAddressAndNoBytes) {
-  ASSERT_TRUE(ApplySkin(11));
+TEST_F(ApplySkinTest, OtherNumbersHandANullAddressAndNoBytes) {
+  ASSERT_TRUE(ApplySkin(11, library_));
   for (int number : {0, -1, 34, INT_MIN, INT_MAX}) {
     const size_t calls = Calls().size();
-    ASSERT_TRUE(ApplySkin(number));
+    ASSERT_TRUE(ApplySkin(number, library_));
     ASSERT_EQ(Calls().size(), calls + 1) << number;
     EXPECT_FALSE(Calls().back().data.has_value()) << number;
     EXPECT_EQ(Calls().back().size, 0) << number;

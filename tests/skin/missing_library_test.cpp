@@ -24,7 +24,9 @@ TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
   std::vector<SeenBox> seen;
   MessageBoxCloser closer([&](const SeenBox& box) { seen.push_back(box); });
 
-  EXPECT_FALSE(ApplySkin(11));
+  SkinLibrary library;
+  EXPECT_FALSE(ApplySkin(11, library));
+  EXPECT_EQ(library.entry(), nullptr);
 
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, QStringLiteral("错误"));

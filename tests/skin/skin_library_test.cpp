@@ -146,20 +146,43 @@ TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWork
   EnsureSkinLibrary({});
   const QStringList written = Entries(working.path());
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), QStringLiteral("SkinH_EL.dll")));
-  const SkinEntry entry = LoadSkinEntry({}, {});
+  const SkinEntry entry = SkinLibrary::Load({}, {}).entry();
   QDir::setCurrent(before);
 
   EXPECT_EQ(written, QStringList{});
   EXPECT_EQ(entry, nullptr);
 }
 
-TEST(LoadSkinEntry, FindsTheEntryOfThePlacedLibrary) {
+TEST(SkinLibraryLoad, FindsTheEntryOfThePlacedLibrary) {
   QTemporaryDir dir;
   EnsureSkinLibrary(Native(dir.path()));
-  EXPECT_NE(LoadSkinEntry(Native(dir.path()), {}), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(dir.path()), {}).entry(), nullptr);
 }
 
-TEST(LoadSkinEntry, ThePackagedEngineDirectoryIsAbsolute) {
+// Whether a file of `directory` is mapped into this process.
+bool Mapped(const QString& directory) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(QDir(directory).canonicalPath()));
+}
+
+// The library is the owner's for as long as it keeps it, moved or not, and gone with it.
+TEST(SkinLibraryLoad, TheLibraryIsUnloadedWhenItsOwnerGoes) {
+  QTemporaryDir dir;
+  EnsureSkinLibrary(Native(dir.path()));
+  {
+    SkinLibrary kept;
+    {
+      SkinLibrary loaded = SkinLibrary::Load(Native(dir.path()), {});
+      ASSERT_NE(loaded.entry(), nullptr);
+      kept = std::move(loaded);
+    }
+    EXPECT_NE(kept.entry(), nullptr);
+    EXPECT_TRUE(Mapped(dir.path()));
+  }
+  EXPECT_FALSE(Mapped(dir.path()));
+}
+
+TEST(SkinLibraryLoad, ThePackagedEngineDirectoryIsAbsolute) {
   EXPECT_TRUE(PackagedEngineDirectory().is_absolute()) << PackagedEngineDirectory();
 }
 
@@ -171,28 +194,28 @@ void PlaceEngine(const QString& directory, mode_t mode) {
 }
 
 // The packaged engine stands in wherever the program's directory offers nothing loadable.
-TEST(LoadSkinEntry, TakesThePackagedEngineWhenTheProgramsDirectoryHasNone) {
+TEST(SkinLibraryLoad, TakesThePackagedEngineWhenTheProgramsDirectoryHasNone) {
   QTemporaryDir dir;
   const QString packaged = dir.filePath(QStringLiteral("packaged"));
   PlaceEngine(packaged, 0644);
   const QString others = dir.filePath(QStringLiteral("others"));
   PlaceEngine(others, 0666);
 
-  EXPECT_NE(LoadSkinEntry(Native(dir.filePath(QStringLiteral("empty"))), Native(packaged)), nullptr);
-  EXPECT_NE(LoadSkinEntry(Native(others), Native(packaged)), nullptr);
-  EXPECT_NE(LoadSkinEntry({}, Native(packaged)), nullptr);
-  EXPECT_EQ(LoadSkinEntry(Native(others), Native(others)), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(dir.filePath(QStringLiteral("empty"))), Native(packaged)).entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(others), Native(packaged)).entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load({}, Native(packaged)).entry(), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(others), Native(others)).entry(), nullptr);
 }
 
 // A folder that every user may write to holds a library that someone else put there: loading
 // it would run that user's code as whoever starts the program.
-TEST(LoadSkinEntry, ALibraryAnotherUserOwnsIsNotLoaded) {
+TEST(SkinLibraryLoad, ALibraryAnotherUserOwnsIsNotLoaded) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   QTemporaryDir dir;
   PlaceEngine(dir.path(), 0644);
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::chown(QFile::encodeName(LibraryIn(dir.path())).constData(), kNobody, kNobody), 0);
-  EXPECT_EQ(LoadSkinEntry(Native(dir.path()), {}), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(dir.path()), {}).entry(), nullptr);
 }
 
 // Nothing usable in the directory, and no packaged engine to fall back on.
@@ -203,7 +226,7 @@ TEST_P(UnusableLibrary, GivesNoEntry) {
   QTemporaryDir dir;
   const QString directory = dir.filePath(QStringLiteral("program"));
   GetParam().make(directory);
-  EXPECT_EQ(LoadSkinEntry(Native(directory), {}), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(directory), {}).entry(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/main_window.h"
+#include "app/program_font.h"
 
 int main(int argc, char** argv) {
   const char* view = argc == 3 ? argv[2] : "settings";
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  qindrel::app::UseProgramFont();
   qindrel::app::ProcessValues values;
   qindrel::app::MainWindow window(values);
   if (!window.OnMainWindowCreated()) return 1;

@@ -6,7 +6,9 @@
 namespace qindrel::skin {
 
 void DressApplication(QApplication& app, const Skin& skin) {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+  // The style keeps its name: a copy on the heap, not text of this library, which the program
+  // may unload while the application lives on.
+  if (QStyle* fusion = QStyleFactory::create(QString::fromLatin1("Fusion"))) {
     QApplication::setStyle(fusion);
   }
   QPalette palette = QApplication::style()->standardPalette();

@@ -23,12 +23,14 @@ class SkinEngine : public testing::Test {
   static void SetUpTestSuite() {
     directory_ = new QTemporaryDir;
     EnsureSkinLibrary(Native(directory_->path()));
-    entry_ = LoadSkinEntry(Native(directory_->path()), {});
+    library_ = new SkinLibrary(SkinLibrary::Load(Native(directory_->path()), {}));
+    entry_ = library_->entry();
   }
-  // The library stays loaded for the process; only its file goes.
+  // The application keeps nothing of the library once the skin is taken off: it can go.
   static void TearDownTestSuite() {
-    delete directory_;
     qApp->setStyleSheet({});
+    delete library_;
+    delete directory_;
   }
   void SetUp() override { ASSERT_NE(entry_, nullptr); }
 
@@ -47,6 +49,7 @@ class SkinEngine : public testing::Test {
   }
 
   static inline QTemporaryDir* directory_ = nullptr;
+  static inline SkinLibrary* library_ = nullptr;
   static inline SkinEntry entry_ = nullptr;
 };
 
