@@ -20,6 +20,7 @@
 #include "app/program_font.h"
 #include "app/qt_text.h"
 #include "app/tab_page_placement.h"
+#include "app/window_accessibility.h"
 #include "app/window_keys.h"
 #include "harvest/city_table.h"
 #include "skin/apply_skin.h"
@@ -90,6 +91,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 
 MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
     : QWidget(parent), values_(values), run_(*this, values.harvest, values.matcher, values.draw, values.http) {
+  InstallWindowAccessibility();
   setWindowTitle(QStringLiteral("QindrelV1.0"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

@@ -4,11 +4,13 @@
 
 #include "app/main_window.h"
 #include "app/program_font.h"
+#include "app/qt_translation.h"
 
 namespace qindrel::app {
 
 int StartProgram() {
   UseProgramFont();
+  InstallQtTranslation();
   auto values = std::make_unique<ProcessValues>();
   int status = -1;
   {

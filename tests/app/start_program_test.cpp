@@ -1,5 +1,6 @@
 // The program's run from start to exit: however the window closes, the loop ends normally.
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -7,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/program_font.h"
 #include "app/start_program.h"
+#include "support/message_box_closer.h"
 #include <gtest/gtest.h>
 
 namespace qindrel::app {
@@ -77,6 +79,21 @@ TEST(StartProgramTest, TheProgramsFontIsSetAtTheStartNotByTheWindow) {
     window.close();
   }, &closed_by_guard);
   EXPECT_EQ(during, ChineseFont());
+}
+
+// Qt's own texts read in the window's language, on screen and to a screen reader: the notice's
+// one button is 确定, not OK.
+TEST(StartProgramTest, TheNoticeButtonReadsInChinese) {
+  test::MessageBoxCloser notices;
+  bool closed_by_guard = false;
+  const auto exportThenClose = [](MainWindow& window) {
+    window.findChild<QPushButton*>(QStringLiteral("按钮_导出"))->click();
+    window.close();
+  };
+  EXPECT_EQ(RunProgramAndClose(exportThenClose, &closed_by_guard), 0);
+  EXPECT_FALSE(closed_by_guard);
+  ASSERT_EQ(notices.seen().size(), 1u);
+  EXPECT_EQ(notices.seen().front().buttonTexts, QStringList{QStringLiteral("确定")});
 }
 
 }  // namespace

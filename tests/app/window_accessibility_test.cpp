@@ -2,6 +2,7 @@
 // accessibility interface, as the bridge to the desktop's accessibility bus sees it.
 #include <QAccessible>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -23,22 +24,22 @@ struct AccessibleRow {
   const char* labelledBy;  // the label that says what the control is, where one does
 };
 
-// A caption-less frame is announced with the caption of the group it sits in.
+// A frame without a caption has no name: the group it sits in is announced once.
 const AccessibleRow kControls[] = {
     {"状态条1", -1, QAccessible::StatusBar, "状态", nullptr, true, ""},
     {"分组框1", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
-    {"分组框2", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
+    {"分组框2", 0, QAccessible::Grouping, "", nullptr, true, ""},
     {"标签1", 0, QAccessible::StaticText, "城市：", nullptr, true, ""},
     {"组合框1", 0, QAccessible::ComboBox, "上海", "上海", true, "标签1"},
     {"标签2", 0, QAccessible::StaticText, "模式：", nullptr, true, ""},
     {"组合框2", 0, QAccessible::ComboBox, "模式一", "模式一", false, "标签2"},
-    {"分组框3", 0, QAccessible::Grouping, "选择信息：", nullptr, true, ""},
+    {"分组框3", 0, QAccessible::Grouping, "", nullptr, true, ""},
     {"按钮_生成", 0, QAccessible::Button, "生成", nullptr, true, ""},
     {"按钮_下一页", 0, QAccessible::Button, "下一页", nullptr, false, ""},
     {"按钮_取消", 0, QAccessible::Button, "取消", nullptr, true, ""},
     {"按钮_导出", 0, QAccessible::Button, "导出", nullptr, true, ""},
     {"分组框4", 0, QAccessible::Grouping, "地址", nullptr, true, ""},
-    {"分组框6", 0, QAccessible::Grouping, "地址", nullptr, true, ""},
+    {"分组框6", 0, QAccessible::Grouping, "", nullptr, true, ""},
     {"超级列表框1", 0, QAccessible::Table, "地址列表", nullptr, true, ""},
     {"分组框7", 1, QAccessible::Grouping, "", nullptr, true, ""},
     {"分组框8", 1, QAccessible::Grouping, "", nullptr, true, ""},
@@ -118,6 +119,58 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
       EXPECT_EQ(Read(table->cellAt(row, column)), QString::fromUtf8(cells[row][column])) << row << "," << column;
     }
   }
+}
+
+// A screen reader's window commands (speak the title, read the status bar) look for the frame
+// around the focus; a plain widget window reads as filler and they find nothing.
+TEST_F(WindowAccessibilityTest, TheWindowIsAFrameWithItsTitleAndStatusBar) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(Read(window), "QindrelV1.0");
+  QAccessibleInterface* status = Accessible("状态条1");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->parent()->object(), window_.get());
+}
+
+// Walking from a control up to the window, a reader announces each named group on the way:
+// no group may carry the name of one around it, and the tab control's page area, which the tab
+// strip already names, says nothing of its own.
+TEST_F(WindowAccessibilityTest, NoGroupRepeatsTheGroupAroundItAndThePageAreaIsSilent) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    for (const QWidget* widget : tabs->widget(page)->findChildren<QWidget*>()) {
+      QAccessibleInterface* item = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+      if (item == nullptr || item->role() != QAccessible::Grouping || Read(item).isEmpty()) continue;
+      for (QAccessibleInterface* outer = item->parent(); outer != nullptr && outer->object() != window_.get();
+           outer = outer->parent()) {
+        EXPECT_NE(Read(outer), Read(item)) << widget->objectName().toStdString() << " repeats "
+                                           << outer->object()->objectName().toStdString();
+      }
+    }
+  }
+
+  QAccessibleInterface* pageArea = QAccessible::queryAccessibleInterface(tabs->findChild<QStackedWidget*>());
+  ASSERT_NE(pageArea, nullptr);
+  EXPECT_EQ(pageArea->role(), QAccessible::Client);
+  EXPECT_EQ(Read(pageArea), "");
+}
+
+// An empty list still says what its columns hold.
+TEST_F(WindowAccessibilityTest, AnEmptyListReadsItsColumnHeaders) {
+  QAccessibleInterface* list = Accessible("超级列表框1");
+  QAccessibleTableInterface* table = list->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 0);
+  EXPECT_EQ(table->columnDescription(0), "序号");
+  EXPECT_EQ(table->columnDescription(1), "地址");
+  QStringList headers;
+  for (int i = 0; i < list->childCount(); ++i) {
+    if (list->child(i)->role() == QAccessible::ColumnHeader) headers << Read(list->child(i));
+  }
+  EXPECT_EQ(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("地址")}));
 }
 
 }  // namespace

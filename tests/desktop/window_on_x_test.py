@@ -9,209 +9,39 @@ started is gone when it ends, whether it passes or fails.
 usage: window_on_x_test.py PROGRAM SAMPLE_SITE
 """
 
-import os
 import re
-import select
-import signal
 import subprocess
 import sys
-import tempfile
 import time
-import uuid
+
+from desktop_session import STEP_TIMEOUT, TITLE, AccessibleWindow, Desktop, Failure, check, main, wait_for
 
 SCREEN = (1024, 768)
-STEP_TIMEOUT = 15  # seconds for any one thing to appear
 WHOLE_TIMEOUT = 150  # for the whole run; ctest's own limit is above it
-RUN_MARK = "QINDREL_DESKTOP_TEST_RUN"
 
 
-class Failure(Exception):
-    pass
+class Window(AccessibleWindow):
+    """The program's window on X, typed at with xdotool."""
 
-
-def wait_for(what, probe, timeout=STEP_TIMEOUT):
-    """Polls `probe` until it gives something true and returns that, or fails naming `what`."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(0.1)
-
-
-def read_line(process, what, fd=None):
-    """The first line a just-started process writes to `fd` (its stdout by default)."""
-    stream = fd if fd is not None else process.stdout.fileno()
-    data = b""
-    deadline = time.monotonic() + STEP_TIMEOUT
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([stream], [], [], left)[0]:
-            raise Failure(f"{what} did not start within {STEP_TIMEOUT} s")
-        chunk = os.read(stream, 256)
-        if not chunk:
-            raise Failure(f"{what} ended at once (exit status {process.wait()})")
-        data += chunk
-    return data.decode().strip()
-
-
-class Desktop:
-    """Xvfb, a session bus, a window manager and the sample site, each stopped on leaving."""
-
-    def __init__(self, sample_site):
-        self.processes = []
-        self.env = dict(os.environ)
-        self.env[RUN_MARK] = uuid.uuid4().hex
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.sample_site = sample_site
-
-    def start(self, args, **kwargs):
-        process = subprocess.Popen(args, env=self.env, stdin=subprocess.DEVNULL, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def __enter__(self):
-        try:
-            self._start_all()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
-
-    def _start_all(self):
-        read_end, write_end = os.pipe()
-        xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                           "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self.env["DISPLAY"] = ":" + read_line(xvfb, "the X server (Xvfb)", fd=read_end)
-        os.close(read_end)
-
-        bus = self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line(bus, "the session bus (dbus-daemon)")
-
-        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the window manager (openbox)",
-                 lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]))
-
-        site = self.start([self.sample_site, "127.0.0.1:0"], stdout=subprocess.PIPE)
-        served = read_line(site, "the sample site")
-        match = re.search(r"(http://[^/]+)/", served)
-        if not match:
-            raise Failure(f"the sample site said {served!r}")
-        # The program keeps its compiled-in host and reaches the site as its proxy.
-        self.env["http_proxy"] = match.group(1)
-        self.env["no_proxy"] = ""
-        for name in ("HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
-            self.env.pop(name, None)
-
-    def run(self, args):
-        """Output of a short X client command, "" when it fails."""
-        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=STEP_TIMEOUT)
-        return done.stdout if done.returncode == 0 else ""
-
-    def __exit__(self, *exc):
-        # Last started first, so that the X server goes after its clients.
-        for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        # What the bus started on demand (the accessibility bus and registry) carries the mark.
-        leftovers = marked_processes(self.env[RUN_MARK])
-        for pid in leftovers:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-        if leftovers and exc[0] is None:
-            raise Failure(f"processes left running after the run: {leftovers}")
-
-
-def marked_processes(mark):
-    """Processes of this run (by the mark in their environment) that are still alive,
-    waiting briefly for those that are on their way out."""
-    needle = f"{RUN_MARK}={mark}".encode()
-    found = []
-    for _ in range(50):
-        found = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) == os.getpid():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as environ:
-                    if needle not in environ.read().split(b"\0"):
-                        continue
-                with open(f"/proc/{entry}/stat") as stat:
-                    if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
-                        continue
-            except OSError:
-                continue
-            found.append(int(entry))
-        if not found:
-            break
-        time.sleep(0.1)
-    return found
-
-
-class Window:
-    """The program's window, driven with xdotool and read through AT-SPI."""
-
-    def __init__(self, desktop, program):
-        self.desktop = desktop
-        env = desktop.env
-        env["QT_QPA_PLATFORM"] = "xcb"
+    def __init__(self, desktop, program, extra_env=None, screen_reader_runs=False):
         # Qt 6.4 joins the accessibility bus only when asked to or when a screen reader runs.
-        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-        self.log = tempfile.TemporaryFile()
-        self.process = desktop.start([program], stdout=self.log, stderr=subprocess.STDOUT)
+        env = dict(extra_env or {})
+        if not screen_reader_runs:
+            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        super().__init__(desktop, program, "xcb", env)
+        self.desktop = desktop
         self.xid = wait_for("the window to be shown", self._window_id)
-        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
-        import pyatspi  # reads the session bus address from the environment when first used
-        self.pyatspi = pyatspi
-        self.frame = wait_for("the window on the accessibility bus", self._accessible_frame)
 
     def _window_id(self):
-        if self.process.poll() is not None:
-            self.log.seek(0)
-            raise Failure(f"the program ended at start: {self.log.read().decode(errors='replace')}")
-        ids = self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^QindrelV1.0$"]).split()
+        ids = self.desktop.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                "--name", f"^{TITLE}$"]).split()
         return ids[0] if ids else None
-
-    def _accessible_frame(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is None:
-                continue
-            for child in app:
-                if child is not None and child.name == "QindrelV1.0":
-                    return child
-        return None
 
     def keys(self, *names):
         for name in names:
             # Through XTEST to whatever has the focus, as a keyboard types: not sent to the window.
             self.desktop.run(["xdotool", "key", "--clearmodifiers", name])
             time.sleep(0.15)
-
-    def walk(self, visit, node=None):
-        """Calls `visit` on every shown object below the frame; tables are not entered."""
-        node = node or self.frame
-        for child in node:
-            if child is None or not child.getState().contains(self.pyatspi.STATE_SHOWING):
-                continue
-            visit(child)
-            if child.getRole() != self.pyatspi.ROLE_TABLE:
-                self.walk(visit, child)
-
-    def find(self, role, name=None):
-        found = []
-        self.walk(lambda o: found.append(o) if o.getRole() == role and (name is None or o.name == name) else None)
-        return found[0] if found else None
 
     def focused(self):
         """The control with the keyboard focus, as "role:name"."""
@@ -240,16 +70,19 @@ class Window:
             seen.append(wait_for("a focused control", self.focused))
         return seen
 
-    def status_text(self):
-        bar = self.find(self.pyatspi.ROLE_STATUS_BAR)
-        return bar[0].name if bar is not None and bar.childCount == 1 else None
-
-    def rows(self):
-        table = self.find(self.pyatspi.ROLE_TABLE).queryTable()
-        return [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
-
-    def notice_open(self):
-        return self.desktop.run(["xdotool", "search", "--onlyvisible", "--name", "^信息：$"]).strip()
+    def notice(self):
+        """The open notice's text and button names as a screen reader reads them, or None."""
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is None or app.get_process_id() != self.process.pid:
+                continue
+            for window in app:
+                if window is None or window.name != "信息：" or not window.getState().contains(self.pyatspi.STATE_SHOWING):
+                    continue
+                texts, buttons = [], []
+                self.walk(lambda o: (buttons if o.getRole() == self.pyatspi.ROLE_PUSH_BUTTON else texts).append(o.name),
+                          window)
+                return window.getRoleName(), [t for t in texts if t], buttons
+        return None
 
     def outer_rect(self):
         """The window's frame on the screen, title bar and borders included, and its client
@@ -264,9 +97,24 @@ class Window:
                 value["Width"] + left + right, value["Height"] + top + bottom), (value["Width"], value["Height"])
 
 
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+def check_groups_named_once(window):
+    """No named group carries the name of a group around it, and nothing reads as a layered pane."""
+    repeats = []
+
+    def visit(node, outer=()):
+        role = node.getRole()
+        check(role != window.pyatspi.ROLE_LAYERED_PANE, "a layered pane is shown")
+        if role == window.pyatspi.ROLE_PANEL and node.name:
+            if node.name in outer:
+                repeats.append(node.name)
+            outer = outer + (node.name,)
+        for child in node:
+            if child is not None and child.getState().contains(window.pyatspi.STATE_SHOWING) \
+                    and child.getRole() != window.pyatspi.ROLE_TABLE:
+                visit(child, outer)
+
+    visit(window.frame)
+    check(not repeats, f"groups repeat the name of a group around them: {repeats}")
 
 
 def run(program, sample_site):
@@ -291,16 +139,20 @@ def run(program, sample_site):
         off = (x + width / 2 - SCREEN[0] / 2, y + height / 2 - SCREEN[1] / 2)
         check(max(abs(off[0]), abs(off[1])) <= 1, f"frame {width} x {height} at ({x}, {y}) is off centre by {off}")
 
+        # A screen reader finds the window as a frame (its title and status bar commands look
+        # for one), announces each named group once on the way to a control, and passes over
+        # the tab control's page area.
+        check(window.frame.getRole() == window.pyatspi.ROLE_FRAME, f"the window reads as {window.frame.getRoleName()}")
+        check_groups_named_once(window)
+
         # 生成 from the keyboard; the screen reader reads the count and every row.
         window.press_until_focused("Tab", "push button:生成")
         window.keys("Return")
-        status = wait_for("the status text after 生成", window.status_text)
-        count = re.fullmatch(r"现在已经生成了(\d+)条地址！", status)
-        check(count is not None, f"status reads {status!r}")
-        rows = window.rows()
-        check(len(rows) == int(count.group(1)) > 0, f"{len(rows)} rows read, status says {status}")
-        for serial, (number, address) in enumerate(rows, start=1):
-            check(number == str(serial) and address, f"row {serial} reads {number!r}, {address!r}")
+        window.check_generate_fills_the_list()
+        table = window.find(window.pyatspi.ROLE_TABLE).queryTable()
+        headers = [(table.getColumnDescription(c), getattr(table.getColumnHeader(c), "name", None))
+                   for c in range(table.nColumns)]
+        check(headers == [("序号", "序号"), ("地址", "地址")], f"the list's column headers read {headers}")
 
         # Tab and Shift+Tab go round every control that takes the focus and leave the list.
         window.press_until_focused("Tab", "push button:下一页")
@@ -318,9 +170,11 @@ def run(program, sample_site):
         window.keys("alt+Down")
         wait_for("the city list to open", lambda: window.find(window.pyatspi.ROLE_LIST_ITEM, "上海") is not None)
         window.keys("Down", "Return")
-        wait_for("the Export notice", window.notice_open)
+        notice = wait_for("the Export notice", window.notice)
+        check(notice == ("alert", ["暂时不支持导出功能，请双击生成的地址自动复制到粘贴板。"], ["确定"]),
+              f"the notice reads {notice}")
         window.keys("Return")
-        wait_for("the notice to close", lambda: not window.notice_open())
+        wait_for("the notice to close", lambda: not window.notice())
         check(window.find(window.pyatspi.ROLE_COMBO_BOX, "北京") is not None, "Enter in the list picked a city")
 
         # Esc closes the window and the program ends normally.
@@ -332,29 +186,5 @@ def run(program, sample_site):
         check(status == 0, f"the program ended with status {status}")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-
-    def out_of_time(*_):
-        raise Failure(f"the run took longer than {WHOLE_TIMEOUT} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, lambda *_: out_of_time())
-    signal.alarm(WHOLE_TIMEOUT)
-    started = time.monotonic()
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    except FileNotFoundError as missing:
-        print(f"FAILED: {missing.filename} is not installed (scripts/setup installs it)", file=sys.stderr)
-        return 1
-    print(f"the window passed on a real X server in {time.monotonic() - started:.1f} s")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(run, __doc__, WHOLE_TIMEOUT))

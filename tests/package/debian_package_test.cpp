@@ -3,9 +3,11 @@
 // metainfo.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace qindrel::package {
 namespace {
@@ -63,6 +65,8 @@ TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
   for (const char* path : {"./usr/bin/qindrel", "./usr/bin/qindrel-harvest", "./usr/" QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
                            "./usr/share/applications/qindrel.desktop",
                            "./usr/share/icons/hicolor/scalable/apps/qindrel.svg",
+                           "./usr/share/icons/hicolor/64x64/apps/qindrel.png",
+                           "./usr/share/icons/hicolor/128x128/apps/qindrel.png",
                            "./usr/share/metainfo/org.example.qindrel.metainfo.xml",
                            "./usr/share/man/man1/qindrel.1.gz", "./usr/share/man/man1/qindrel-harvest.1.gz",
                            "./usr/share/doc/qindrel/copyright",
@@ -72,6 +76,16 @@ TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
 
   const ToolRun depends = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Depends")});
   EXPECT_TRUE(depends.output.contains(QStringLiteral("libqt6widgets6"))) << depends.output.toStdString();
+
+  // What a desktop needs besides: Chinese glyphs, Qt's Wayland platform (Debian's default
+  // session), Qt's own texts in Chinese.
+  const ToolRun recommends =
+      RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Recommends")});
+  QStringList recommended;
+  for (const QString& entry : recommends.output.split(u',')) recommended << entry.trimmed();
+  for (const char* name : {"fonts-wqy-microhei", "qt6-wayland", "qt6-translations-l10n"}) {
+    EXPECT_TRUE(recommended.contains(QLatin1StringView(name))) << name << " in " << recommends.output.toStdString();
+  }
 
   // The newest changelog entry names the version being packaged.
   const QString root = Unpacked();
@@ -87,6 +101,31 @@ TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
   ASSERT_EQ(extract.exitCode, 0) << extract.output.toStdString();
   EXPECT_EQ(QDir(control).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("control"), QStringLiteral("md5sums")}));
+}
+
+// PNG width and height from the header; {0, 0} for anything else.
+std::pair<int, int> PngSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {0, 0};
+  const QByteArray head = file.read(24);
+  if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR") return {0, 0};
+  const auto big32 = [&](int at) {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(head[at + i]);
+    return value;
+  };
+  return {big32(16), big32(20)};
+}
+
+// Each PNG icon is drawn at the size its directory names: the 128 px one is the 64 px one for a
+// screen at 200 %.
+TEST_F(DebianPackage, PngIconsHaveTheSizeOfTheirDirectory) {
+  const QString root = Unpacked();
+  ASSERT_FALSE(root.isEmpty());
+  for (const int size : {64, 128}) {
+    const QString icon = root + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/qindrel.png").arg(size);
+    EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon.toStdString();
+  }
 }
 
 // Not even an informational or pedantic tag: among them are the hardening the binaries are

@@ -91,6 +91,7 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
 
   for (const char* path : {"bin/qindrel", "bin/qindrel-harvest", QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
                            "share/applications/qindrel.desktop", "share/icons/hicolor/scalable/apps/qindrel.svg",
+                           "share/icons/hicolor/64x64/apps/qindrel.png", "share/icons/hicolor/128x128/apps/qindrel.png",
                            "share/metainfo/org.example.qindrel.metainfo.xml", "share/man/man1/qindrel.1.gz",
                            "share/man/man1/qindrel-harvest.1.gz"}) {
     EXPECT_TRUE(QFileInfo(prefix.filePath(QString::fromLatin1(path))).isFile()) << path;

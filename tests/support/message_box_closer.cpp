@@ -13,8 +13,10 @@ MessageBoxCloser::MessageBoxCloser(std::function<void(const SeenBox&)> onBox, QO
 void MessageBoxCloser::timerEvent(QTimerEvent*) {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
+  QStringList buttonTexts;
+  for (const QAbstractButton* button : box->buttons()) buttonTexts << button->text();
   seen_.push_back(SeenBox{box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                          box->parentWidget() != nullptr});
+                          box->parentWidget() != nullptr, buttonTexts});
   if (onBox_) onBox_(seen_.back());
   if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
     ok->click();

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
   bool hasParent = false;
+  QStringList buttonTexts;  // as the buttons read, in the box's order
 };
 
 // Answers each modal message box of the application as soon as it is up, with its OK button
