@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,10 @@ struct Item {
   Letters folded;
 };
 
-Item Measure(const PatternToken& token) {
+Item Measure(const PatternToken& token, bool ignore_case) {
   const Letters written = token.kind == PatternTokenKind::kSet ? LettersOfSet(token.text)
                                                                : LettersBetween(token.first, token.last);
+  if (!ignore_case) return {&token, written, written};
   // A complement keeps a letter only when the set it names has neither case of it.
   const Letters folded = token.negated ? written & OtherCase(written) : written | OtherCase(written);
   return {&token, written, folded};
@@ -92,7 +94,32 @@ std::string ItemText(const PatternToken& token) {
   return text.append(token.text);
 }
 
+Letters BothCasesOf(char32_t letter) {
+  return LettersBetween(letter, letter) | LettersBetween(letter ^ 0x20, letter ^ 0x20);
+}
+
+// The letter of a class that holds just k and K, or s and S, nothing else; 0 for any other class.
+char FoldingPair(Letters letters) {
+  if (letters == BothCasesOf('k')) return 'k';
+  if (letters == BothCasesOf('s')) return 's';
+  return 0;
+}
+
+bool IsSingleLetter(const Item& item) {
+  return item.token->kind != PatternTokenKind::kSet && item.token->first == item.token->last && item.written != 0;
+}
+
+// A class of the letters; of k and K or s and S alone, the alternation that the engine does not fold.
+std::string LetterClass(Letters letters) {
+  if (const char pair = FoldingPair(letters); pair != 0) return AsciiLetterInBothCases(static_cast<char32_t>(pair));
+  std::string text = "[";
+  return text.append(LetterItems(letters)).append("]");
+}
+
+// The items in a class, with `extra` letters. A class of single letters is written from its letters
+// alone, and so becomes an alternation where it is one of those pairs.
 std::string Bracketed(bool negated, std::span<const Item> items, Letters extra) {
+  if (!negated && std::ranges::all_of(items, IsSingleLetter)) return LetterClass(Union(items, &Item::written) | extra);
   std::string text = negated ? "[^" : "[";
   for (const Item& item : items) text += ItemText(*item.token);
   return text + LetterItems(extra) + "]";
@@ -133,18 +160,26 @@ std::string Alternatives(std::span<const Item> items) {
 
 }  // namespace
 
-std::optional<std::string> FoldAsciiCaseInClass(bool negated, std::span<const PatternToken> tokens) {
+std::string AsciiLetterInBothCases(char32_t letter) {
+  const char lower = static_cast<char>(letter | 0x20);
+  const char upper = static_cast<char>(lower ^ 0x20);
+  if (lower == 'k' || lower == 's') return {'(', '?', ':', lower, '|', upper, ')'};
+  return {'[', lower, upper, ']'};
+}
+
+std::optional<std::string> FoldAsciiCaseInClass(bool negated, std::span<const PatternToken> tokens, bool ignore_case) {
   std::vector<Item> items;
-  for (const PatternToken& token : tokens) items.push_back(Measure(token));
+  for (const PatternToken& token : tokens) items.push_back(Measure(token, ignore_case));
   const Letters written = Union(items, &Item::written);
   const Letters folded = Union(items, &Item::folded);
-  if (written == folded) return std::nullopt;
+  const bool pair = !negated && FoldingPair(folded) != 0 && std::ranges::all_of(items, IsSingleLetter);
+  if (written == folded && !pair) return std::nullopt;
   const Letters extra = folded & ~written;
   const Letters lost = written & ~folded;
   if (lost == 0) return Bracketed(negated, items, extra);
   // Negated, the class written anew leaves out the letters its complements should have lost;
   // they are matched beside it.
-  if (negated) return "(?:" + Bracketed(true, items, extra) + "|[" + LetterItems(lost) + "])";
+  if (negated) return "(?:" + Bracketed(true, items, extra) + "|" + LetterClass(lost) + ")";
   return Alternatives(items);
 }
 

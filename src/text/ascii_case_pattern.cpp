@@ -17,10 +17,6 @@ bool IsLetter(const PatternToken& token) {
   return token.kind == PatternTokenKind::kCharacter && IsAsciiLetter(token.first);
 }
 
-std::string BothCases(char32_t letter) {
-  return {'[', static_cast<char>(letter), static_cast<char>(letter ^ 0x20), ']'};
-}
-
 // The flags of a group as the engine is to see them: an "i" always among those turned off, so that
 // the engine folds nothing itself. The group is never left empty: "a*(?i)*" is a valid pattern,
 // "a**" is not.
@@ -54,11 +50,10 @@ class Folder {
       case PatternTokenKind::kQuoteStart:
         return WriteQuote(k);
       case PatternTokenKind::kCharacter:
-        out_ += fold_.back() && IsLetter(token) ? BothCases(token.first) : std::string(token.text);
+        out_ += fold_.back() && IsLetter(token) ? AsciiLetterInBothCases(token.first) : std::string(token.text);
         break;
       case PatternTokenKind::kSet:
-        out_ += (fold_.back() ? FoldAsciiCaseInClass(false, tokens_.subspan(k, 1)) : std::nullopt)
-                    .value_or(std::string(token.text));
+        out_ += FoldAsciiCaseInClass(false, tokens_.subspan(k, 1), fold_.back()).value_or(std::string(token.text));
         break;
       case PatternTokenKind::kGroupStart:
         fold_.push_back(fold_.back());
@@ -90,8 +85,7 @@ class Folder {
     std::size_t end = start + 1;
     while (tokens_[end].kind != PatternTokenKind::kClassEnd) ++end;
     const std::optional<std::string> folded =
-        fold_.back() ? FoldAsciiCaseInClass(tokens_[start].negated, tokens_.subspan(start + 1, end - start - 1))
-                     : std::nullopt;
+        FoldAsciiCaseInClass(tokens_[start].negated, tokens_.subspan(start + 1, end - start - 1), fold_.back());
     if (folded) {
       out_ += *folded;
     } else {
@@ -124,7 +118,7 @@ class Folder {
   void WriteQuotedLetters(std::span<const PatternToken> quote) {
     for (const PatternToken& token : quote) {
       if (token.kind != PatternTokenKind::kCharacter) continue;
-      out_ += IsLetter(token) ? BothCases(token.first) : "\\Q" + std::string(token.text) + "\\E";
+      out_ += IsLetter(token) ? AsciiLetterInBothCases(token.first) : "\\Q" + std::string(token.text) + "\\E";
     }
   }
 

@@ -120,6 +120,14 @@ TEST(FoldAsciiCaseOnly, NothingBeyondAsciiFolds) {
       {"[\\x{100}-\\x{200}]", true, "sS\u017F", {"\u017F"}},
       {"\\P{Lu}", true, "\u017F", {"\u017F"}},
       {"\u00E4|\u03C3", true, "\u00C4\u03A3", {}},
+      // The engine reads [kK] as k with case folded, and folds that as Unicode does where it merges
+      // it into a class with others, as in an alternation of single characters.
+      {"<|(?i)\\Qk", false, "<\u212Ak", {"<", "k"}},
+      {"x|[kK]", false, "\u212AK", {"K"}},
+      {"x|[k]", true, "\u212AK", {"K"}},
+      {"x|s", true, "\u017FS", {"S"}},
+      {"a[sS]|a[kK]", false, "a\u017Fa\u212Aas", {"as"}},
+      {"[k\\P{Lu}]|x", true, "\u212Ak", {"k"}},
       // The engine takes a surrogate as a character, so what follows one is read on.
       {"\xED\xA0\x80?a", true, "A", {"A"}},
   };
