@@ -11,7 +11,9 @@ namespace qindrel::text {
 // folds ASCII only could then not cut what the pattern found.
 //
 // Case is ignored from the start when `ignore_case`, and wherever the pattern's own "i" flag
-// says so. A pattern the engine would reject stays one it rejects.
+// says so. Where it is not, the pattern keeps its meaning; only a class of just k and K, or s and
+// S, is written anew, since the engine may fold those as Unicode does even then. A pattern the
+// engine would reject stays one it rejects.
 std::string FoldAsciiCaseOnly(std::string_view pattern, bool ignore_case);
 
 }  // namespace qindrel::text
