@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/city_list.h"
+#include "app/fetch_log.h"
 #include "app/list_actions.h"
 #include "app/program_font.h"
 #include "app/qt_text.h"
@@ -90,7 +91,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 }  // namespace
 
 MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
-    : QWidget(parent), values_(values), run_(*this, values.harvest, values.matcher, values.draw, values.http) {
+    : QWidget(parent),
+      values_(values),
+      run_(*this, values.harvest, values.matcher, values.draw, values.http, &LogFetchFailure) {
   InstallWindowAccessibility();
   setWindowTitle(QStringLiteral("QindrelV1.0"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

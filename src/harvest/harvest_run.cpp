@@ -37,8 +37,8 @@ AnsiText NextPageNumber(const AnsiText& page_number) {
 }  // namespace
 
 HarvestRun::HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
-                       HttpClient& http)
-    : window_(window), state_(state), matcher_(matcher), draw_(draw), http_(http) {}
+                       HttpClient& http, FetchReport report)
+    : window_(window), state_(state), matcher_(matcher), draw_(draw), http_(http), report_(std::move(report)) {}
 
 void HarvestRun::Generate() {
   window_.SetControlEnabled(Control::kNextPageButton, true);
@@ -67,9 +67,10 @@ void HarvestRun::BeginPage() {
 
 void HarvestRun::HarvestPage(const CityEntry& city) {
   const AnsiText url = BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number);
-  AnsiText page;
-  window_.WaitForFetch([&] { page = FetchPage(http_, url); });
-  state_.page_text = std::move(page);
+  PageFetch page;
+  window_.WaitForFetch([&] { page = FetchPageWithReason(http_, url); });
+  if (report_ && (page.failure != FetchFailure::kNone || page.http_status >= 400)) report_(url, page);
+  state_.page_text = std::move(page.text);
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);
   state_.title_prefix = std::move(rows.title_prefix);

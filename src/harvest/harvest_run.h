@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "harvest/city_table.h"
+#include "harvest/fetch_page.h"
 #include "harvest/harvest_state.h"
 #include "harvest/harvest_window.h"
 #include "harvest/http_client.h"
@@ -13,8 +16,12 @@ namespace qindrel::harvest {
 // per address on it. Every failure shows only as fewer rows; the window ends paging either way.
 class HarvestRun {
  public:
+  // Told of every page that could not be fetched whole, or came with an error status, with
+  // the address asked for; the rows show a failure only as fewer rows.
+  using FetchReport = std::function<void(const text::AnsiText& url, const PageFetch& fetch)>;
+
   HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
-             HttpClient& http);
+             HttpClient& http, FetchReport report = {});
 
   // Starts a new search of the selected city at page 1 with a freshly drawn region and category.
   void Generate();
@@ -30,6 +37,7 @@ class HarvestRun {
   text::PatternMatcher& matcher_;
   NumberDraw& draw_;
   HttpClient& http_;
+  FetchReport report_;
 };
 
 }  // namespace qindrel::harvest

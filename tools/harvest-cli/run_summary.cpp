@@ -2,29 +2,15 @@
 
 #include <algorithm>
 
+#include "harvest/fetch_failure_text.h"
 #include "harvest/row_limits.h"
 
 namespace qindrel::cli {
 
-using harvest::FetchFailure;
-
 std::string ReasonText(const PageFailure& failure) {
   if (failure.robots) return "robots.txt 不允许";
   if (failure.too_many_addresses) return "地址多于 " + std::to_string(harvest::kMaxPageAddresses) + " 个";
-  switch (failure.failure) {
-    case FetchFailure::kNone: return "成功";
-    case FetchFailure::kRefused: return "连接被拒绝";
-    case FetchFailure::kUnresolved: return "主机名无法解析";
-    case FetchFailure::kTimedOut: return "超时";
-    case FetchFailure::kHttpStatus: return "HTTP 状态 " + std::to_string(failure.http_status);
-    case FetchFailure::kTooLarge: return "页面过大";
-    case FetchFailure::kNotUtf8: return "不是 UTF-8";
-    case FetchFailure::kCutShort: return "连接中断";
-    case FetchFailure::kRefusedHop: return "拒绝重定向到本机或内网地址";
-    case FetchFailure::kCancelled: return "已取消";
-    case FetchFailure::kOther: break;
-  }
-  return "其他错误（libcurl " + std::to_string(failure.curl_code) + "）";
+  return harvest::FetchFailureText(failure.failure, failure.http_status, failure.curl_code);
 }
 
 void RunSummary::AddFailure(const PageFailure& failure) {
