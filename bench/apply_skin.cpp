@@ -47,7 +47,7 @@ void BM_DressShownWindowInSkin11(benchmark::State& state) {
   const std::filesystem::path native = QFile::encodeName(directory.path()).toStdString();
   EnsureSkinLibrary(native);
   const SkinLibrary library = SkinLibrary::Load(native, {});
-  const SkinEntry entry = library.entry();
+  const SkinEntry entry = library.Entry();
   if (entry == nullptr) {
     state.SkipWithError("the skin engine could not be loaded");
     return;

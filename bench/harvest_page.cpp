@@ -25,13 +25,13 @@ void BM_HarvestPage(benchmark::State& state) {
   // The server stands as the system proxy, so the compiled-in host stays as it is.
   const qindrel::test::SystemProxy proxy(server.HostPort());
   qindrel::bench::ShownWindow shown(state);
-  if (!shown.ready()) return;
-  qindrel::app::MainWindow& window = shown.window();
+  if (!shown.Ready()) return;
+  qindrel::app::MainWindow& window = shown.Window();
   for (auto _ : state) {
-    window.generateButton().click();
+    window.GenerateButton().click();
     state.PauseTiming();
     if (window.RowCount() != 15) state.SkipWithError("the page did not give 15 rows");
-    qindrel::app::Cancel(window.resultList(), window, shown.values().harvest);
+    qindrel::app::Cancel(window.Results(), window, shown.Values().harvest);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server.PageSize()));

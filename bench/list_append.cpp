@@ -42,11 +42,11 @@ void AppendPage(qindrel::app::ResultList& list, const AnsiText& address) {
 
 void BM_AppendPage(benchmark::State& state) {
   qindrel::bench::ShownWindow shown(state);
-  if (!shown.ready()) return;
-  qindrel::app::MainWindow& window = shown.window();
-  qindrel::app::ResultList& list = window.resultList();
+  if (!shown.Ready()) return;
+  qindrel::app::MainWindow& window = shown.Window();
+  qindrel::app::ResultList& list = window.Results();
   // Forty characters, as a full address with its title prefix has.
-  const AnsiText address = AnsiText::fromUtf8("北京朝阳美食北京市朝阳区建国路88号现代城SOHO写字楼A座1201室内东侧");
+  const AnsiText address = AnsiText::FromUtf8("北京朝阳美食北京市朝阳区建国路88号现代城SOHO写字楼A座1201室内东侧");
   const double before = ResidentBytes();
   for (int row = 0; row < state.range(0); ++row) {
     const int added = list.AppendRow();

@@ -30,7 +30,7 @@ using qindrel::text::PatternMatcher;
 
 // Body bytes in, row texts out. The body is used up, as FetchPage uses up the fetched one.
 int RunPagePath(PatternMatcher& matcher, std::string body) {
-  return qindrel::bench::RowCount(ReadPageRows(matcher, AnsiText::fromUtf8(std::move(body))));
+  return qindrel::bench::RowCount(ReadPageRows(matcher, AnsiText::FromUtf8(std::move(body))));
 }
 
 void PagePath(benchmark::State& state, const std::string& body, int expected_rows) {
@@ -59,7 +59,7 @@ BENCHMARK(BM_HostilePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 // The steps on their own, on the realistic page.
 void BM_Utf8ToGb18030(benchmark::State& state) {
   const std::string body = qindrel::bench::RealisticPage();
-  for (auto _ : state) benchmark::DoNotOptimize(AnsiText::fromUtf8(body).bytes().data());
+  for (auto _ : state) benchmark::DoNotOptimize(AnsiText::FromUtf8(body).bytes().data());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_Utf8ToGb18030)->Unit(benchmark::kMicrosecond);
@@ -73,7 +73,7 @@ void BM_Utf8ToGb18030ByIconv(benchmark::State& state) {
 BENCHMARK(BM_Utf8ToGb18030ByIconv)->Unit(benchmark::kMicrosecond);
 
 void BM_AddressPatternScan(benchmark::State& state) {
-  const AnsiText page = AnsiText::fromUtf8(qindrel::bench::RealisticPage());
+  const AnsiText page = AnsiText::FromUtf8(qindrel::bench::RealisticPage());
   const AnsiText pattern("<span class=\"addr\">(.*?)</span>");
   PatternMatcher matcher;
   for (auto _ : state) {
@@ -93,8 +93,8 @@ void CompareWithPython() {
   const double ours =
       qindrel::bench::BestSeconds(kRuns, fresh_body, [&](std::string copy) { RunPagePath(matcher, std::move(copy)); });
   const double conversion = qindrel::bench::BestSeconds(
-      kRuns, fresh_body, [&](std::string copy) { benchmark::DoNotOptimize(AnsiText::fromUtf8(std::move(copy)).size()); });
-  const AnsiText page = AnsiText::fromUtf8(body);
+      kRuns, fresh_body, [&](std::string copy) { benchmark::DoNotOptimize(AnsiText::FromUtf8(std::move(copy)).size()); });
+  const AnsiText page = AnsiText::FromUtf8(body);
   const AnsiText address_pattern("<span class=\"addr\">(.*?)</span>");
   const double scan = qindrel::bench::BestSeconds(kRuns, [&] {
     matcher.Create(address_pattern, page);

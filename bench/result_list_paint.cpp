@@ -18,9 +18,9 @@ void BM_RepaintWithLongAddresses(benchmark::State& state) {
   const auto rows = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(state.range(1));
   qindrel::bench::ShownWindow shown(state);
-  if (!shown.ready()) return;
-  qindrel::app::MainWindow& window = shown.window();
-  qindrel::app::ResultList& list = window.resultList();
+  if (!shown.Ready()) return;
+  qindrel::app::MainWindow& window = shown.Window();
+  qindrel::app::ResultList& list = window.Results();
   std::string address;
   while (address.size() < bytes) address += "\xC2\xB7";  // 路
   for (int i = 0; i < rows; ++i) {

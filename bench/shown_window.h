@@ -23,9 +23,9 @@ class ShownWindow {
     QApplication::processEvents();
   }
 
-  bool ready() const { return ready_; }
-  app::MainWindow& window() { return window_; }
-  app::ProcessValues& values() { return values_; }
+  bool Ready() const { return ready_; }
+  app::MainWindow& Window() { return window_; }
+  app::ProcessValues& Values() { return values_; }
 
  private:
   app::ProcessValues values_;

@@ -214,7 +214,7 @@ void MainWindow::ConnectHandlers() {
   connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
   connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*resultList_, *this, values_.harvest); }));
   connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
-  for (auto copy : {&ResultList::rowsAreaDoubleClicked, &ResultList::copyKeyPressed}) {
+  for (auto copy : {&ResultList::RowsAreaDoubleClicked, &ResultList::CopyKeyPressed}) {
     connect(resultList_, copy, this, queued([this] { CopyAddress(*resultList_, values_.last_selection); }));
   }
 }

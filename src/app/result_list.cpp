@@ -80,7 +80,7 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
 
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) emit rowsAreaDoubleClicked();
+  if (event->button() == Qt::LeftButton) emit RowsAreaDoubleClicked();
 }
 
 void ResultList::keyPressEvent(QKeyEvent* event) {
@@ -88,7 +88,7 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
   // key does what a double-click does instead.
   if (event->matches(QKeySequence::Copy)) {
     event->accept();
-    emit copyKeyPressed();
+    emit CopyKeyPressed();
     return;
   }
   QTableView::keyPressEvent(event);

@@ -24,9 +24,9 @@ class ResultList : public QTableView {
 
  signals:
   // A double-click with the left button in the rows area, on a row or below the last one.
-  void rowsAreaDoubleClicked();
+  void RowsAreaDoubleClicked();
   // The copy key (Ctrl+C) while the list has the focus: the keyboard's way to the same copy.
-  void copyKeyPressed();
+  void CopyKeyPressed();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

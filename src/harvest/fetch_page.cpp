@@ -6,7 +6,7 @@ namespace qindrel::harvest {
 
 text::AnsiText FetchPage(HttpClient& client, const text::AnsiText& url) {
   // The body becomes the text's UTF-8 form, so the page is held twice, never three times.
-  return text::AnsiText::fromUtf8(client.HttpGetBody(url));
+  return text::AnsiText::FromUtf8(client.HttpGetBody(url));
 }
 
 PageFetch FetchPageWithReason(HttpClient& client, const text::AnsiText& url) {
@@ -15,7 +15,7 @@ PageFetch FetchPageWithReason(HttpClient& client, const text::AnsiText& url) {
   // A body that starts with NUL is an empty page; any other body gives some text unless it
   // is no UTF-8.
   const bool has_text = !fetched.body.empty() && fetched.body.front() != '\0';
-  page.text = text::AnsiText::fromUtf8(std::move(fetched.body));
+  page.text = text::AnsiText::FromUtf8(std::move(fetched.body));
   if (has_text && page.text.empty() && page.failure == FetchFailure::kNone) page.failure = FetchFailure::kNotUtf8;
   return page;
 }

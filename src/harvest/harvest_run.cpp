@@ -16,15 +16,15 @@ namespace {
 using text::AnsiText;
 
 const AnsiText& BusyText() {
-  static const AnsiText text = AnsiText::fromUtf8("正在生成地址，请稍等。");
+  static const AnsiText text = AnsiText::FromUtf8("正在生成地址，请稍等。");
   return text;
 }
 
 AnsiText Decimal(std::int64_t value) { return AnsiText(std::to_string(value)); }
 
 AnsiText ResultText(int row_count) {
-  static const AnsiText before = AnsiText::fromUtf8("现在已经生成了");
-  static const AnsiText after = AnsiText::fromUtf8("条地址！");
+  static const AnsiText before = AnsiText::FromUtf8("现在已经生成了");
+  static const AnsiText after = AnsiText::FromUtf8("条地址！");
   return before + Decimal(row_count) + after;
 }
 

@@ -210,7 +210,7 @@ HttpClient::HttpClient(FetchLimits limits) : limits_(limits) {}
 
 HttpClient::~HttpClient() = default;
 
-HttpClient::Session* HttpClient::session() {
+HttpClient::Session* HttpClient::OpenSession() {
   // A failed set-up is not kept: the next fetch tries again.
   if (!session_) session_ = Session::Open(limits_);
   return session_.get();
@@ -227,7 +227,7 @@ FetchResult HttpClient::Fetch(const text::AnsiText& url) {
   }
   const ParsedUrl target = ParseWebUrl(url);
   if (!target) return result;
-  Session* open = session();
+  Session* open = OpenSession();
   if (open == nullptr) return result;
   return open->Get(target.get(), limits_);
 }

@@ -76,7 +76,7 @@ class HttpClient {
 
  private:
   struct Session;
-  Session* session();
+  Session* OpenSession();
 
   FetchLimits limits_;
   std::unique_ptr<Session> session_;

@@ -10,8 +10,8 @@ bool ApplySkin(int skin_number, SkinLibrary& library) {
   const std::filesystem::path directory = platform::ProgramDirectory();
   EnsureSkinLibrary(directory);
 
-  if (library.entry() == nullptr) library = SkinLibrary::Load(directory, PackagedEngineDirectory());
-  const SkinEntry entry = library.entry();
+  if (library.Entry() == nullptr) library = SkinLibrary::Load(directory, PackagedEngineDirectory());
+  const SkinEntry entry = library.Entry();
   if (entry == nullptr) {
     ShowMissingEntryBox();
     return false;

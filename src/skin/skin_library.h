@@ -43,7 +43,7 @@ class SkinLibrary {
   // could be loaded or the loaded one lacks it; whatever was loaded is then unloaded again.
   static SkinLibrary Load(const std::filesystem::path& directory, const std::filesystem::path& packaged);
 
-  SkinEntry entry() const { return entry_; }
+  SkinEntry Entry() const { return entry_; }
 
  private:
   SkinLibrary(void* handle, SkinEntry entry) : handle_(handle), entry_(entry) {}

@@ -10,7 +10,7 @@ namespace qindrel::text {
 
 AnsiText::AnsiText(std::string_view gb18030) : bytes_(gb18030.substr(0, gb18030.find('\0'))) {}
 
-AnsiText AnsiText::fromUtf8(std::string utf8) {
+AnsiText AnsiText::FromUtf8(std::string utf8) {
   std::optional<std::string> converted = EncodeGb18030(utf8);
   if (!converted) return {};
   AnsiText text;
@@ -25,6 +25,6 @@ AnsiText AnsiText::fromUtf8(std::string utf8) {
   return text;
 }
 
-std::string AnsiText::toUtf8() const { return utf8_ ? *utf8_ : Gb18030ToUtf8Lossy(bytes_); }
+std::string AnsiText::ToUtf8() const { return utf8_ ? *utf8_ : Gb18030ToUtf8Lossy(bytes_); }
 
 }  // namespace qindrel::text

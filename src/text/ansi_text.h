@@ -19,13 +19,13 @@ class AnsiText {
   explicit AnsiText(std::string_view gb18030);
 
   // UTF-8 in, GB18030 out; the empty text when `utf8` is not well-formed UTF-8. The UTF-8 is
-  // kept with the text (see utf8Form), so a page read as UTF-8 is not converted back.
-  static AnsiText fromUtf8(std::string utf8);
+  // kept with the text (see Utf8Form), so a page read as UTF-8 is not converted back.
+  static AnsiText FromUtf8(std::string utf8);
   // For display: bytes that are no valid GB18030 become U+FFFD.
-  std::string toUtf8() const;
+  std::string ToUtf8() const;
   // Exactly what toUtf8 gives, when it is known without converting: the UTF-8 the text was made
   // from. Null otherwise. Copies share it; changing the text drops it.
-  const std::shared_ptr<const std::string>& utf8Form() const { return utf8_; }
+  const std::shared_ptr<const std::string>& Utf8Form() const { return utf8_; }
 
   const std::string& bytes() const { return bytes_; }
   std::string_view view() const { return bytes_; }

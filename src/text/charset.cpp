@@ -14,7 +14,7 @@ std::string ConvertLossy(std::string_view data, std::string_view from, std::stri
                          std::string_view replacement) {
   Converter converter(from, to);
   std::string out;
-  if (!converter.valid()) return out;
+  if (!converter.Valid()) return out;
   out.reserve(data.size() * 3 / 2);
   const char* in = data.data();
   size_t in_left = data.size();
@@ -31,7 +31,7 @@ std::string ConvertLossy(std::string_view data, std::string_view from, std::stri
 
 std::string ConvertCharset(std::string_view data, std::string_view from, std::string_view to) {
   Converter converter(from, to);
-  if (!converter.valid() || data.empty()) return {};
+  if (!converter.Valid() || data.empty()) return {};
   std::string out;
   out.reserve(data.size());
   const char* in = data.data();

@@ -16,12 +16,12 @@ class Converter {
   Converter(std::string_view from, std::string_view to)
       : handle_(iconv_open(std::string(to).c_str(), std::string(from).c_str())) {}
   ~Converter() {
-    if (valid()) iconv_close(handle_);
+    if (Valid()) iconv_close(handle_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much of [*in, *in + *in_left) as it can, appending to `out`. Returns the errno
   // of the stop (0 when all input was consumed) and leaves *in at the first unconverted byte.

@@ -136,7 +136,7 @@ bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bo
   matches_.reset();
   engine_ = EngineFor(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive, multiline, global);
   // A page read as UTF-8 carries that form along; any other text is converted here.
-  subject_utf8_ = subject.utf8Form() ? subject.utf8Form()
+  subject_utf8_ = subject.Utf8Form() ? subject.Utf8Form()
                                      : std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
   if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(engine_, subject_utf8_);
   return matches_ != nullptr;

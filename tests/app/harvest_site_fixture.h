@@ -51,17 +51,17 @@ class HarvestSiteTest : public MainWindowTest {
 
   // A click and a double-click at `point` of the rows area, as a user selects and copies.
   void DoubleClickAt(QPoint point) {
-    ResultList& list = window_->resultList();
+    ResultList& list = window_->Results();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, point);
   }
 
   void DoubleClickRow(int row) {
-    ResultList& list = window_->resultList();
+    ResultList& list = window_->Results();
     DoubleClickAt(list.visualRect(list.model()->index(row, 1)).center());
   }
 
-  std::string Cell(int row, int column) { return window_->resultList().CellText(row, column).toUtf8(); }
+  std::string Cell(int row, int column) { return window_->Results().CellText(row, column).ToUtf8(); }
   QString Status() const { return window_->findChild<QStatusBar*>()->findChild<QLabel*>()->text(); }
 
   PageFor page_for_ = [](const std::string&) { return test::Reply{404, {}, {}}; };

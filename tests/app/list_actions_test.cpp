@@ -21,13 +21,13 @@ class ListActionsTest : public HarvestSiteTest {
   }
 
   void ExpectOneNotice(const QString& text) {
-    ASSERT_EQ(notices_.seen().size(), 1u);
-    const test::SeenBox& notice = notices_.seen().front();
+    ASSERT_EQ(notices_.Seen().size(), 1u);
+    const test::SeenBox& notice = notices_.Seen().front();
     EXPECT_EQ(notice.title, "信息：");
     EXPECT_EQ(notice.text, text);
     EXPECT_EQ(notice.icon, QMessageBox::NoIcon);
     EXPECT_EQ(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_FALSE(notice.hasParent);
+    EXPECT_FALSE(notice.has_parent);
   }
 };
 
@@ -87,23 +87,23 @@ TEST_F(ListActionsTest, WhatCouldSteerWhereItIsPastedIsLeftOut) {
 TEST_F(ListActionsTest, DoubleClickBelowTheRowsCopiesNothingAndSaysNothing) {
   Harvest(ResultPage("美食", Addresses(2, "建国路")));
   QGuiApplication::clipboard()->setText("earlier");
-  DoubleClickAt(QPoint(20, window_->resultList().viewport()->height() - 5));
+  DoubleClickAt(QPoint(20, window_->Results().viewport()->height() - 5));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
   EXPECT_TRUE(values_.last_selection.empty());
-  EXPECT_TRUE(notices_.seen().empty());
+  EXPECT_TRUE(notices_.Seen().empty());
 }
 
 // Someone without a mouse copies with the keyboard: Ctrl+C in the list does what a double-click
 // on the selected row does, and nothing when no row is selected.
 TEST_F(ListActionsTest, CtrlCInTheListCopiesTheSelectedRowLikeADoubleClick) {
   Harvest(ResultPage("美食", {"建国路1号\x1b[201~", "光华路2号"}));
-  ResultList& list = window_->resultList();
+  ResultList& list = window_->Results();
   list.setFocus();
   QGuiApplication::clipboard()->setText("earlier");
 
   QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);  // nothing selected yet
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier");
-  EXPECT_TRUE(notices_.seen().empty());
+  EXPECT_TRUE(notices_.Seen().empty());
 
   QTest::keyClick(&list, Qt::Key_Down);
   QTest::keyClick(&list, Qt::Key_Down);
@@ -116,7 +116,7 @@ TEST_F(ListActionsTest, CtrlCInTheListCopiesTheSelectedRowLikeADoubleClick) {
   QTest::keyClick(&list, Qt::Key_Up);
   QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "美食建国路1号[201~");
-  EXPECT_EQ(notices_.seen().size(), 2u);
+  EXPECT_EQ(notices_.Seen().size(), 2u);
 }
 
 TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
@@ -125,8 +125,8 @@ TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
   Click("按钮_导出");  // paging, with rows
   Click("按钮_取消");
   Click("按钮_导出");  // idle again
-  ASSERT_EQ(notices_.seen().size(), 3u);
-  for (const test::SeenBox& notice : notices_.seen()) {
+  ASSERT_EQ(notices_.Seen().size(), 3u);
+  for (const test::SeenBox& notice : notices_.Seen()) {
     EXPECT_EQ(notice.title, "信息：");
     EXPECT_EQ(notice.text, kExportNotice);
   }
@@ -135,8 +135,8 @@ TEST_F(ListActionsTest, ExportShowsItsNoticeInEveryState) {
 
 TEST_F(ListActionsTest, EnterOnTheListShowsTheExportNotice) {
   Harvest(ResultPage("美食", Addresses(2, "建国路")));
-  window_->resultList().setFocus();
-  QTest::keyClick(&window_->resultList(), Qt::Key_Return);
+  window_->Results().setFocus();
+  QTest::keyClick(&window_->Results(), Qt::Key_Return);
   ExpectOneNotice(kExportNotice);
   EXPECT_EQ(window_->RowCount(), 2);
 }

@@ -56,7 +56,7 @@ class PageTextTest : public HarvestSiteTest {
     Click("按钮_生成");
   }
 
-  ResultList& list() { return window_->resultList(); }
+  ResultList& list() { return window_->Results(); }
   QModelIndex Address(int row) { return list().model()->index(row, 1); }
 
   // What a mouse resting on the row makes the list do.
@@ -93,7 +93,7 @@ TEST_F(PageTextTest, MarkupInAnAddressIsShownAsCharactersAndNothingItNamesIsOpen
   Hover(0);
   EXPECT_TRUE(QToolTip::text().isEmpty() || QToolTip::text() == row);
   EXPECT_FALSE(QToolTip::isVisible());
-  window_->SetStatusText(text::AnsiText::fromUtf8(markup));
+  window_->SetStatusText(text::AnsiText::FromUtf8(markup));
   window_->grab();
   DoubleClickRow(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), row);
@@ -111,7 +111,7 @@ TEST_F(PageTextTest, AHugeAddressIsShownInPartAndCopiedWhole) {
   EXPECT_GT(shown.size(), 100);  // more than the column can hold, so it still ends in an ellipsis
   EXPECT_LE(shown.size(), 1000);
   EXPECT_TRUE(QString::fromStdString("美食" + road).startsWith(shown));
-  EXPECT_EQ(list().CellText(0, 1), text::AnsiText::fromUtf8("美食" + road + "1号"));
+  EXPECT_EQ(list().CellText(0, 1), text::AnsiText::FromUtf8("美食" + road + "1号"));
 
   DoubleClickRow(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "美食" + road + "1号");
@@ -125,7 +125,7 @@ TEST_F(PageTextTest, TheShownPartNeverEndsInHalfACharacter) {
     std::string address = lead;
     for (int i = 0; i < 2000; ++i) address += "\U00020000";
     const int row = list().AppendRow();
-    list().SetCellText(row, 1, text::AnsiText::fromUtf8(address));
+    list().SetCellText(row, 1, text::AnsiText::FromUtf8(address));
     const QString shown = Address(row).data(Qt::DisplayRole).toString();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_FALSE(shown.back().isHighSurrogate());

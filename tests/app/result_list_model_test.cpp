@@ -35,7 +35,7 @@ class ResultListModelTest : public testing::Test {
   void AddRow(const char* serial, const char* address) {
     const int row = model_.AppendRow();
     model_.SetCellText(row, 0, AnsiText(serial));
-    model_.SetCellText(row, 1, AnsiText::fromUtf8(address));
+    model_.SetCellText(row, 1, AnsiText::FromUtf8(address));
   }
 
   QStringList Addresses() const {
@@ -61,7 +61,7 @@ TEST_F(ResultListModelTest, AppendedRowsAreAnnouncedAndReadBack) {
   EXPECT_EQ(model_.columnCount(), 2);
   EXPECT_EQ(model_.index(1, 0).data().toString(), QStringLiteral("2"));
   EXPECT_EQ(Addresses(), (QStringList{QStringLiteral("朝阳区建国路1号"), QStringLiteral("海淀区中关村大街2号")}));
-  EXPECT_EQ(model_.CellText(1, 1), AnsiText::fromUtf8("海淀区中关村大街2号"));
+  EXPECT_EQ(model_.CellText(1, 1), AnsiText::FromUtf8("海淀区中关村大街2号"));
   // A table: no cell has children.
   EXPECT_EQ(model_.rowCount(model_.index(0, 0)), 0);
   EXPECT_EQ(model_.columnCount(model_.index(0, 0)), 0);
@@ -72,7 +72,7 @@ TEST_F(ResultListModelTest, ACellWriteChangesThatCellAlone) {
   AddRow("2", "b");
   QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
 
-  model_.SetCellText(1, 1, AnsiText::fromUtf8("西城区金融大街5号"));
+  model_.SetCellText(1, 1, AnsiText::FromUtf8("西城区金融大街5号"));
 
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(changed[0][0].toModelIndex(), model_.index(1, 1));

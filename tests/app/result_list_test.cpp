@@ -12,13 +12,13 @@ using text::AnsiText;
 
 class ResultListTest : public MainWindowTest {
  protected:
-  ResultList& list() { return window_->resultList(); }
+  ResultList& list() { return window_->Results(); }
 
   void AddRows(std::initializer_list<const char*> addresses) {
     for (const char* address : addresses) {
       const int row = list().AppendRow();
       list().SetCellText(row, 0, AnsiText(std::to_string(row + 1)));
-      list().SetCellText(row, 1, AnsiText::fromUtf8(address));
+      list().SetCellText(row, 1, AnsiText::FromUtf8(address));
     }
   }
 
@@ -43,8 +43,8 @@ TEST_F(ResultListTest, DeleteRowMovesTheLaterRowsUp) {
   AddRows({"朝阳区建国路1号", "海淀区中关村大街2号", "东城区东单北大街3号"});
   list().DeleteRows(0, 1);
   ASSERT_EQ(list().RowCount(), 2);
-  EXPECT_EQ(list().CellText(0, 1), AnsiText::fromUtf8("海淀区中关村大街2号"));
-  EXPECT_EQ(list().CellText(1, 1), AnsiText::fromUtf8("东城区东单北大街3号"));
+  EXPECT_EQ(list().CellText(0, 1), AnsiText::FromUtf8("海淀区中关村大街2号"));
+  EXPECT_EQ(list().CellText(1, 1), AnsiText::FromUtf8("东城区东单北大街3号"));
 }
 
 TEST_F(ResultListTest, DeleteRowsKeepsToTheRowsThatExist) {
@@ -69,7 +69,7 @@ TEST_F(ResultListTest, RowsThatDoNotExistChangeNothingAndReadEmpty) {
   list().SetCellText(0, 2, AnsiText("x"));
   EXPECT_TRUE(list().CellText(0, 2).empty());
   ASSERT_EQ(list().RowCount(), 1);
-  EXPECT_EQ(list().CellText(0, 1), AnsiText::fromUtf8("朝阳区建国路1号"));
+  EXPECT_EQ(list().CellText(0, 1), AnsiText::FromUtf8("朝阳区建国路1号"));
 }
 
 TEST_F(ResultListTest, CellsKeepTheirExactBytes) {

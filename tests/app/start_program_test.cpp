@@ -44,7 +44,7 @@ int RunProgramAndClose(const std::function<void(MainWindow&)>& close, bool* clos
 TEST(StartProgramTest, EndsNormallyHoweverTheWindowIsClosed) {
   const std::pair<const char*, std::function<void(MainWindow&)>> ways[] = {
       {"close button", [](MainWindow& window) { window.close(); }},
-      {"Esc", [](MainWindow& window) { QTest::keyClick(&window.resultList(), Qt::Key_Escape); }},
+      {"Esc", [](MainWindow& window) { QTest::keyClick(&window.Results(), Qt::Key_Escape); }},
       {"Esc in the open city list",
        [](MainWindow& window) {
          auto* cities = window.findChild<QComboBox*>(QStringLiteral("组合框1"));
@@ -92,8 +92,8 @@ TEST(StartProgramTest, TheNoticeButtonReadsInChinese) {
   };
   EXPECT_EQ(RunProgramAndClose(exportThenClose, &closed_by_guard), 0);
   EXPECT_FALSE(closed_by_guard);
-  ASSERT_EQ(notices.seen().size(), 1u);
-  EXPECT_EQ(notices.seen().front().buttonTexts, QStringList{QStringLiteral("确定")});
+  ASSERT_EQ(notices.Seen().size(), 1u);
+  EXPECT_EQ(notices.Seen().front().button_texts, QStringList{QStringLiteral("确定")});
 }
 
 }  // namespace

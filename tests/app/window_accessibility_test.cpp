@@ -54,19 +54,26 @@ QString Read(QAccessibleInterface* item, QAccessible::Text text = QAccessible::N
   return item == nullptr ? QStringLiteral("<none>") : item->text(text);
 }
 
+// Cells of the two rows a harvest has shown.
+const char* const kCells[2][2] = {{"1", "北京市朝阳区建国路88号"}, {"2", "北京市海淀区中关村大街27号"}};
+
 class WindowAccessibilityTest : public MainWindowTest {
  protected:
   QAccessibleInterface* Accessible(const char* name) const { return QAccessible::queryAccessibleInterface(Find(name)); }
+
+  // The window after a harvest in 上海: its status and two rows.
+  void ShowTwoRows() {
+    window_->SelectCity(1);
+    window_->SetStatusText(text::AnsiText::FromUtf8("现在已经生成了2条地址！"));
+    for (const auto& row : kCells) {
+      const int index = window_->AppendRow();
+      for (int column = 0; column < 2; ++column) window_->SetCellText(index, column, text::AnsiText::FromUtf8(row[column]));
+    }
+  }
 };
 
 TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
-  window_->SelectCity(1);
-  window_->SetStatusText(text::AnsiText::fromUtf8("现在已经生成了2条地址！"));
-  const char* const cells[2][2] = {{"1", "北京市朝阳区建国路88号"}, {"2", "北京市海淀区中关村大街27号"}};
-  for (const auto& row : cells) {
-    const int index = window_->AppendRow();
-    for (int column = 0; column < 2; ++column) window_->SetCellText(index, column, text::AnsiText::fromUtf8(row[column]));
-  }
+  ShowTwoRows();
   auto* tabs = Find<QTabWidget>("选择夹1");
 
   for (int page = 0; page < tabs->count(); ++page) {
@@ -100,14 +107,19 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
       }
     }
   }
+}
 
-  // The status line reads as its text, the only feedback a harvest gives.
+// The status line reads as its text, the only feedback a harvest gives.
+TEST_F(WindowAccessibilityTest, TheStatusLineReadsAsItsText) {
+  ShowTwoRows();
   QAccessibleInterface* status = Accessible("状态条1");
   ASSERT_EQ(status->childCount(), 1);
   EXPECT_EQ(status->child(0)->role(), QAccessible::StaticText);
   EXPECT_EQ(Read(status->child(0)), "现在已经生成了2条地址！");
+}
 
-  // The list reads its headers and every cell.
+TEST_F(WindowAccessibilityTest, TheListReadsItsHeadersAndEveryCell) {
+  ShowTwoRows();
   QAccessibleTableInterface* table = Accessible("超级列表框1")->tableInterface();
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rowCount(), 2);
@@ -116,7 +128,7 @@ TEST_F(WindowAccessibilityTest, EveryControlOfBothPagesReadsAsItShows) {
   EXPECT_EQ(table->columnDescription(1), "地址");
   for (int row = 0; row < 2; ++row) {
     for (int column = 0; column < 2; ++column) {
-      EXPECT_EQ(Read(table->cellAt(row, column)), QString::fromUtf8(cells[row][column])) << row << "," << column;
+      EXPECT_EQ(Read(table->cellAt(row, column)), QString::fromUtf8(kCells[row][column])) << row << "," << column;
     }
   }
 }

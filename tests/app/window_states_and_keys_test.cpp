@@ -43,7 +43,7 @@ TEST_F(WindowStatesTest, ControlOperationsReachTheNamedControls) {
   window_->SelectCity(-1);
   EXPECT_EQ(window_->CitySelection(), -1);
 
-  window_->SetStatusText(text::AnsiText::fromUtf8("现在已经生成了3条地址！"));
+  window_->SetStatusText(text::AnsiText::FromUtf8("现在已经生成了3条地址！"));
   const QList<QLabel*> parts = Find<QStatusBar>("状态条1")->findChildren<QLabel*>();
   ASSERT_EQ(parts.size(), 1);
   EXPECT_EQ(parts.first()->text(), "现在已经生成了3条地址！");
@@ -126,7 +126,7 @@ TEST_F(WindowKeysTest, EnterInTheOpenCityListShowsTheExportNoticeAndPicksNothing
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   EXPECT_EQ(window_->CitySelection(), 0);
   EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
-  ASSERT_EQ(notices_.seen().size(), 1u);
+  ASSERT_EQ(notices_.Seen().size(), 1u);
   EXPECT_TRUE(window_->isVisible());
 }
 
@@ -141,7 +141,7 @@ TEST_F(WindowKeysTest, EnterOnTheNotesPageShowsTheExportNotice) {
   EXPECT_TRUE(focused->isVisible());
   QTest::keyClick(focused, Qt::Key_Return);
   EXPECT_EQ(clicked_, (std::vector<std::string>{"按钮_导出"}));
-  EXPECT_EQ(notices_.seen().size(), 1u);
+  EXPECT_EQ(notices_.Seen().size(), 1u);
   EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
@@ -165,8 +165,8 @@ class TabOrderTest : public MainWindowTest {
 };
 
 TEST_F(TabOrderTest, SettingsPageInReadingOrderBothWays) {
-  for (int row = 0; row < 3; ++row) window_->SetCellText(window_->AppendRow(), 1, text::AnsiText::fromUtf8("地址"));
-  window_->resultList().selectRow(1);
+  for (int row = 0; row < 3; ++row) window_->SetCellText(window_->AppendRow(), 1, text::AnsiText::FromUtf8("地址"));
+  window_->Results().selectRow(1);
 
   const std::vector<std::string> forward{"组合框1", "按钮_生成", "按钮_取消", "按钮_导出", "超级列表框1",
                                          "qt_tabwidget_tabbar"};
@@ -174,7 +174,7 @@ TEST_F(TabOrderTest, SettingsPageInReadingOrderBothWays) {
   const std::vector<std::string> backward{"组合框1", "qt_tabwidget_tabbar", "超级列表框1", "按钮_导出", "按钮_取消",
                                           "按钮_生成"};
   EXPECT_EQ(Walk("组合框1", Qt::Key_Backtab), backward);
-  EXPECT_EQ(window_->resultList().SelectedRows(), std::vector<int>{1});
+  EXPECT_EQ(window_->Results().SelectedRows(), std::vector<int>{1});
 
   // Next page joins the walk once it is enabled.
   window_->SetControlEnabled(harvest::Control::kNextPageButton, true);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const AnsiText pattern(input.ConsumeRandomLengthString(48));
   const AnsiText replacement(input.ConsumeRandomLengthString(16));
   // Raw bytes made into a valid GB18030 subject, as a fetched page always is.
-  const AnsiText subject = AnsiText::fromUtf8(
+  const AnsiText subject = AnsiText::FromUtf8(
       qindrel::text::Gb18030ToUtf8Lossy(input.ConsumeRemainingBytesAsString()));
   Require(IsGb18030(subject), "the subject is valid GB18030");
 

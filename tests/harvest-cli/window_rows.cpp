@@ -34,7 +34,7 @@ class RecordingWindow : public qindrel::harvest::HarvestWindow {
     return static_cast<int>(column1_.size()) - 1;
   }
   void SetCellText(int row, int column, const AnsiText& text) override {
-    if (column == 1 && row >= 0 && row < static_cast<int>(column1_.size())) column1_[static_cast<size_t>(row)] = text.toUtf8();
+    if (column == 1 && row >= 0 && row < static_cast<int>(column1_.size())) column1_[static_cast<size_t>(row)] = text.ToUtf8();
   }
   int RowCount() const override { return static_cast<int>(column1_.size()); }
   void WaitForFetch(const std::function<void()>& fetch) override { fetch(); }

@@ -36,7 +36,7 @@ TEST(CityTable, EveryCityInListOrder) {
   ASSERT_EQ(table.size(), std::size(expected));
   for (size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(table[i].list_index, static_cast<int>(i));
-    EXPECT_EQ(table[i].display_name, AnsiText::fromUtf8(expected[i].name)) << i;
+    EXPECT_EQ(table[i].display_name, AnsiText::FromUtf8(expected[i].name)) << i;
     EXPECT_EQ(table[i].city_id, AnsiText(expected[i].city_id)) << i;
     EXPECT_EQ(Bytes(table[i].region_codes), expected[i].region_codes) << expected[i].name;
   }

@@ -25,13 +25,13 @@ class RecordingWindow : public HarvestWindow {
     Record(std::string(enabled ? "enable " : "disable ") + names[static_cast<int>(control)]);
   }
   int CitySelection() const override { return city_selection; }
-  void SetStatusText(const AnsiText& text) override { Record("status " + text.toUtf8()); }
+  void SetStatusText(const AnsiText& text) override { Record("status " + text.ToUtf8()); }
   int AppendRow() override {
     Record("append");
     return rows++;
   }
   void SetCellText(int row, int column, const AnsiText& text) override {
-    Record("cell " + std::to_string(row) + "," + std::to_string(column) + " " + text.toUtf8());
+    Record("cell " + std::to_string(row) + "," + std::to_string(column) + " " + text.ToUtf8());
   }
   int RowCount() const override { return rows; }
   void WaitForFetch(const std::function<void()>& fetch) override {
@@ -95,7 +95,7 @@ TEST_F(HarvestRunTest, GenerateShowsTheBusyStateBeforeTheFetchAndTheCountAfter) 
   }
   EXPECT_EQ(window_.Calls(), expected);
   EXPECT_EQ(state_.row_serial, 2);
-  EXPECT_EQ(state_.row_text, AnsiText::fromUtf8("美食光华路2号"));
+  EXPECT_EQ(state_.row_text, AnsiText::FromUtf8("美食光华路2号"));
   EXPECT_EQ(state_.page_number, AnsiText("1"));
 }
 
@@ -108,7 +108,7 @@ TEST_F(HarvestRunTest, TheCategoryIsDrawnAfterTheRegion) {
   EXPECT_EQ(state_.last_draw, 2);
   EXPECT_EQ(state_.category_code, CategoryTable()[1]);
   ASSERT_EQ(urls_.size(), 1u);
-  EXPECT_NE(urls_[0].find("/10/" + state_.category_code.toUtf8() + "r" + state_.region_code.toUtf8() + "p1"),
+  EXPECT_NE(urls_[0].find("/10/" + state_.category_code.ToUtf8() + "r" + state_.region_code.ToUtf8() + "p1"),
             std::string::npos);
 }
 

@@ -36,10 +36,10 @@ TEST(ReadPageRows, GivesThePrefixAndEveryAddressInPageOrder) {
   text::PatternMatcher matcher;
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const PageRows rows = ReadPageRows(matcher, AnsiText::fromUtf8(c.page));
-    EXPECT_EQ(rows.title_prefix.toUtf8(), c.prefix);
+    const PageRows rows = ReadPageRows(matcher, AnsiText::FromUtf8(c.page));
+    EXPECT_EQ(rows.title_prefix.ToUtf8(), c.prefix);
     std::vector<std::string> addresses;
-    for (const AnsiText& address : rows.addresses) addresses.push_back(address.toUtf8());
+    for (const AnsiText& address : rows.addresses) addresses.push_back(address.ToUtf8());
     EXPECT_EQ(addresses, c.addresses);
   }
 }
@@ -53,10 +53,10 @@ TEST(ReadPageRows, APageOfMoreSpansThanTheLimitGivesNothing) {
     SCOPED_TRACE(spans);
     std::string page = "<title>美食</title>";
     for (int i = 0; i < spans; ++i) page += "<span class=\"addr\"></span>";
-    const PageRows rows = ReadPageRows(matcher, AnsiText::fromUtf8(page));
+    const PageRows rows = ReadPageRows(matcher, AnsiText::FromUtf8(page));
     const bool within = spans <= kMaxPageAddresses;
     EXPECT_EQ(rows.addresses.size(), within ? static_cast<std::size_t>(spans) : 0u);
-    EXPECT_EQ(rows.title_prefix.toUtf8(), within ? "美食" : "");
+    EXPECT_EQ(rows.title_prefix.ToUtf8(), within ? "美食" : "");
   }
 }
 

@@ -108,7 +108,7 @@ TEST(InstalledTree, StartsSkinnedFromAReadOnlyTree) {
   SetTreeWritable(destination.path(), false);
   const test::WatchedRun run = test::RunWatched(
       QStringLiteral("unshare"),
-      {.fileSizeLimit = 0,
+      {.file_size_limit = 0,
        .arguments = {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
                      QStringLiteral(R"(mount -t overlay overlay -o "lowerdir=$1:$2" "$2" && exec "$3")"),
                      QStringLiteral("sh"), installed, system, program}});

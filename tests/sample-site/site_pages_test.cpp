@@ -57,13 +57,13 @@ TEST(SampleSite, AnswersEverySearchTheProgramBuilds) {
   for (const harvest::CityEntry& city : harvest::CityTable()) {
     for (const text::AnsiText& region : city.region_codes) {
       for (const text::AnsiText& category : harvest::CategoryTable()) {
-        const std::string url = harvest::BuildSearchUrl(city, category, region, page_one).toUtf8();
+        const std::string url = harvest::BuildSearchUrl(city, category, region, page_one).ToUtf8();
         const std::string path = url.substr(url.find('/', std::string_view("http://").size()));
         SCOPED_TRACE(path);
         const SiteAnswer answer = AnswerPath(path);
         ASSERT_EQ(answer.status, 200);
-        EXPECT_FALSE(text::AnsiText::fromUtf8(answer.html).empty()) << "not well-formed UTF-8";
-        EXPECT_TRUE(Title(answer.html).starts_with(city.display_name.toUtf8()));
+        EXPECT_FALSE(text::AnsiText::FromUtf8(answer.html).empty()) << "not well-formed UTF-8";
+        EXPECT_TRUE(Title(answer.html).starts_with(city.display_name.ToUtf8()));
         const size_t shops = Addresses(answer.html).size();
         EXPECT_GE(shops, 10u);
         EXPECT_LE(shops, 15u);
@@ -132,7 +132,7 @@ TEST(SampleSite, UnknownPathsGetA404PageWithoutShops) {
     const SiteAnswer answer = AnswerPath(path);
     EXPECT_EQ(answer.status, 404);
     EXPECT_TRUE(Addresses(answer.html).empty());
-    EXPECT_FALSE(text::AnsiText::fromUtf8(answer.html).empty());
+    EXPECT_FALSE(text::AnsiText::FromUtf8(answer.html).empty());
   }
 }
 

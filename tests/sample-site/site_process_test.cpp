@@ -48,7 +48,7 @@ TEST(SampleSiteProcess, ServesPagesAndEndsOnSigterm) {
 
   HttpClient client;
   const AnsiText page = FetchPage(client, AnsiText(base + "search/category/2/10/g110r14p1"));
-  EXPECT_NE(page.view().find(AnsiText::fromUtf8("<title>北京").view()), std::string_view::npos);
+  EXPECT_NE(page.view().find(AnsiText::FromUtf8("<title>北京").view()), std::string_view::npos);
   EXPECT_NE(page.view().find("<span class=\"addr\">"), std::string_view::npos);
 
   site.terminate();

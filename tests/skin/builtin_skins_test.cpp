@@ -53,7 +53,7 @@ TEST(BuiltInSkins, EveryNumberHoldsADistinctSkin) {
     const QByteArray file = BuiltInSkin(number);
     EXPECT_TRUE(file.startsWith(".SHE")) << "skin " << number;
     const Skin skin = BuiltIn(number);
-    EXPECT_FALSE(skin.styleSheet.isEmpty()) << "skin " << number;
+    EXPECT_FALSE(skin.style_sheet.isEmpty()) << "skin " << number;
     EXPECT_FALSE(skin.palette.empty()) << "skin " << number;
     names.insert(skin.name);
     files.insert(file);
@@ -107,7 +107,7 @@ class SampleControls : public testing::Test {
   void TearDown() override { qApp->setStyleSheet({}); }
 
   void Wear(const Skin& skin) {
-    qApp->setStyleSheet(skin.styleSheet);
+    qApp->setStyleSheet(skin.style_sheet);
     for (QWidget* widget : std::initializer_list<QWidget*>{&tabs_, &city_, &mode_, &button_, &status_}) {
       widget->ensurePolished();
     }

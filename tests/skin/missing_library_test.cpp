@@ -26,14 +26,14 @@ TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
 
   SkinLibrary library;
   EXPECT_FALSE(ApplySkin(11, library));
-  EXPECT_EQ(library.entry(), nullptr);
+  EXPECT_EQ(library.Entry(), nullptr);
 
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, QStringLiteral("错误"));
   EXPECT_EQ(seen[0].text,
             MissingEntryText());
   EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
-  EXPECT_FALSE(seen[0].hasParent);
+  EXPECT_FALSE(seen[0].has_parent);
   EXPECT_TRUE(QFileInfo(blocker).isDir());
   EXPECT_TRUE(QDir(blocker).isEmpty());
 }

@@ -59,7 +59,7 @@ void ExpectMissingLibraryStop(const WatchedRun& outcome) {
   EXPECT_EQ((*outcome.box)[QStringLiteral("icon")].toInt(), static_cast<int>(QMessageBox::Critical));
   EXPECT_FALSE((*outcome.box)[QStringLiteral("hasParent")].toBool());
   EXPECT_FALSE(outcome.window.has_value()) << "the main window is never shown";
-  EXPECT_EQ(outcome.exitCode, 255);
+  EXPECT_EQ(outcome.exit_code, 255);
 }
 
 TEST(Program, FirstStartPlacesTheLibraryAndLaterStartsKeepIt) {
@@ -87,7 +87,7 @@ TEST(Program, UnwritableDirectoryAndNoEngineInstalledStopsWithTheError) {
   const QString program = copy.program();
 
   // Writes stop part-way through the library: no cut library may stay behind.
-  ExpectMissingLibraryStop(RunWatched(program, {.fileSizeLimit = 16 * 1024}));
+  ExpectMissingLibraryStop(RunWatched(program, {.file_size_limit = 16 * 1024}));
   EXPECT_EQ(Entries(copy.directory()), QStringList{QStringLiteral("qindrel")});
 }
 
@@ -129,7 +129,7 @@ TEST(Program, AFifoUnderTheLibraryNameNeitherBlocksNorLoads) {
 
   QTemporaryDir search;
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), LibraryIn(search.path())));
-  ExpectMissingLibraryStop(RunWatched(program, {.libraryPath = search.path()}));
+  ExpectMissingLibraryStop(RunWatched(program, {.library_path = search.path()}));
 
   EXPECT_EQ(Entries(copy.directory()), (QStringList{QStringLiteral("SkinH_EL.dll"), QStringLiteral("qindrel")}));
   EXPECT_TRUE(std::filesystem::is_fifo(Native(fifo)));
@@ -165,7 +165,7 @@ TEST(Program, NothingIsLoadedFromTheWorkingDirectory) {
 
   // The program's own directory takes no file, and no engine is installed: the fatal stop, not
   // the planted library's exit.
-  ExpectMissingLibraryStop(RunWatched(program, {.fileSizeLimit = 0, .workingDirectory = working.path()}));
+  ExpectMissingLibraryStop(RunWatched(program, {.file_size_limit = 0, .working_directory = working.path()}));
 }
 
 // A copy in a folder that every user may write to (/tmp/tool/qindrel) looks for nothing in the

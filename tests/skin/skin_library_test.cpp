@@ -146,7 +146,7 @@ TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWork
   EnsureSkinLibrary({});
   const QStringList written = Entries(working.path());
   ASSERT_TRUE(QFile::copy(QStringLiteral(QINDREL_ENGINE_FILE), QStringLiteral("SkinH_EL.dll")));
-  const SkinEntry entry = SkinLibrary::Load({}, {}).entry();
+  const SkinEntry entry = SkinLibrary::Load({}, {}).Entry();
   QDir::setCurrent(before);
 
   EXPECT_EQ(written, QStringList{});
@@ -156,7 +156,7 @@ TEST(SkinLibrary, WithoutTheProgramsDirectoryNothingIsWrittenOrLoadedFromTheWork
 TEST(SkinLibraryLoad, FindsTheEntryOfThePlacedLibrary) {
   QTemporaryDir dir;
   EnsureSkinLibrary(Native(dir.path()));
-  EXPECT_NE(SkinLibrary::Load(Native(dir.path()), {}).entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(dir.path()), {}).Entry(), nullptr);
 }
 
 // Whether a file of `directory` is mapped into this process.
@@ -173,10 +173,10 @@ TEST(SkinLibraryLoad, TheLibraryIsUnloadedWhenItsOwnerGoes) {
     SkinLibrary kept;
     {
       SkinLibrary loaded = SkinLibrary::Load(Native(dir.path()), {});
-      ASSERT_NE(loaded.entry(), nullptr);
+      ASSERT_NE(loaded.Entry(), nullptr);
       kept = std::move(loaded);
     }
-    EXPECT_NE(kept.entry(), nullptr);
+    EXPECT_NE(kept.Entry(), nullptr);
     EXPECT_TRUE(Mapped(dir.path()));
   }
   EXPECT_FALSE(Mapped(dir.path()));
@@ -201,10 +201,10 @@ TEST(SkinLibraryLoad, TakesThePackagedEngineWhenTheProgramsDirectoryHasNone) {
   const QString others = dir.filePath(QStringLiteral("others"));
   PlaceEngine(others, 0666);
 
-  EXPECT_NE(SkinLibrary::Load(Native(dir.filePath(QStringLiteral("empty"))), Native(packaged)).entry(), nullptr);
-  EXPECT_NE(SkinLibrary::Load(Native(others), Native(packaged)).entry(), nullptr);
-  EXPECT_NE(SkinLibrary::Load({}, Native(packaged)).entry(), nullptr);
-  EXPECT_EQ(SkinLibrary::Load(Native(others), Native(others)).entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(dir.filePath(QStringLiteral("empty"))), Native(packaged)).Entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load(Native(others), Native(packaged)).Entry(), nullptr);
+  EXPECT_NE(SkinLibrary::Load({}, Native(packaged)).Entry(), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(others), Native(others)).Entry(), nullptr);
 }
 
 // A folder that every user may write to holds a library that someone else put there: loading
@@ -215,7 +215,7 @@ TEST(SkinLibraryLoad, ALibraryAnotherUserOwnsIsNotLoaded) {
   PlaceEngine(dir.path(), 0644);
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::chown(QFile::encodeName(LibraryIn(dir.path())).constData(), kNobody, kNobody), 0);
-  EXPECT_EQ(SkinLibrary::Load(Native(dir.path()), {}).entry(), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(dir.path()), {}).Entry(), nullptr);
 }
 
 // Nothing usable in the directory, and no packaged engine to fall back on.
@@ -226,7 +226,7 @@ TEST_P(UnusableLibrary, GivesNoEntry) {
   QTemporaryDir dir;
   const QString directory = dir.filePath(QStringLiteral("program"));
   GetParam().make(directory);
-  EXPECT_EQ(SkinLibrary::Load(Native(directory), {}).entry(), nullptr);
+  EXPECT_EQ(SkinLibrary::Load(Native(directory), {}).Entry(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +267,7 @@ TEST(MissingEntryBox, ShowsTheErrorOwnedByNoWindowUntilClosed) {
             MissingEntryText());
   EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
   EXPECT_EQ(seen[0].buttons, QMessageBox::Ok);
-  EXPECT_FALSE(seen[0].hasParent);
+  EXPECT_FALSE(seen[0].has_parent);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@ struct SeenBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
-  bool hasParent = false;
-  QStringList buttonTexts;  // as the buttons read, in the box's order
+  bool has_parent = false;
+  QStringList button_texts;  // as the buttons read, in the box's order
 };
 
 // Answers each modal message box of the application as soon as it is up, with its OK button
@@ -27,7 +27,7 @@ class MessageBoxCloser : public QObject {
   // `onBox`, when given, hears of each box as it is answered.
   explicit MessageBoxCloser(std::function<void(const SeenBox&)> onBox = {}, QObject* parent = nullptr);
 
-  const std::vector<SeenBox>& seen() const { return seen_; }
+  const std::vector<SeenBox>& Seen() const { return seen_; }
 
  protected:
   void timerEvent(QTimerEvent* event) override;

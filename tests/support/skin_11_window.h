@@ -17,13 +17,13 @@ inline void ExpectSkin11Window(const WatchedRun& run) {
   const std::optional<skin::Skin> skin = skin::ReadSkin(skin::BuiltInSkin(11));
   ASSERT_TRUE(skin.has_value());
   EXPECT_EQ((*run.window)[QStringLiteral("title")].toString(), QStringLiteral("QindrelV1.0"));
-  EXPECT_EQ((*run.window)[QStringLiteral("styleSheet")].toString(), skin->styleSheet);
+  EXPECT_EQ((*run.window)[QStringLiteral("styleSheet")].toString(), skin->style_sheet);
   for (const skin::PaletteEntry& entry : skin->palette) {
     if (entry.group == QPalette::All && entry.role == QPalette::Window) {
       EXPECT_EQ((*run.window)[QStringLiteral("windowColor")].toString(), entry.color.name());
     }
   }
-  EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+  EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
 }
 
 }  // namespace qindrel::test

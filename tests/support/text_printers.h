@@ -12,7 +12,7 @@ namespace qindrel::text {
 // from a whole one.
 inline void PrintTo(const AnsiText& text, std::ostream* out) {
   constexpr size_t kShownBytes = 32;
-  *out << '"' << text.toUtf8() << "\" (" << text.size() << " bytes:";
+  *out << '"' << text.ToUtf8() << "\" (" << text.size() << " bytes:";
   for (size_t i = 0; i < text.size() && i < kShownBytes; ++i) {
     char hex[4];
     std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(text.bytes()[i]));

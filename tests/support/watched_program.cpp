@@ -14,11 +14,11 @@ WatchedRun RunWatched(const QString& program, const Surroundings& around) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QINDREL_WATCHER_PLUGINS));
   environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("qindrelwatcher"));
-  if (!around.libraryPath.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.libraryPath);
+  if (!around.library_path.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.library_path);
   process.setProcessEnvironment(environment);
-  if (!around.workingDirectory.isEmpty()) process.setWorkingDirectory(around.workingDirectory);
-  if (around.fileSizeLimit) {
-    process.setChildProcessModifier([limit = *around.fileSizeLimit] {
+  if (!around.working_directory.isEmpty()) process.setWorkingDirectory(around.working_directory);
+  if (around.file_size_limit) {
+    process.setChildProcessModifier([limit = *around.file_size_limit] {
       const rlimit bound{limit, limit};
       ::setrlimit(RLIMIT_FSIZE, &bound);
       ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails instead of killing
@@ -31,7 +31,7 @@ WatchedRun RunWatched(const QString& program, const Surroundings& around) {
     process.waitForFinished();
     ADD_FAILURE() << program.toStdString() << " did not end";
   }
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
   for (const QString& line : run.output.split(u'\n')) {
     const QJsonObject report = QJsonDocument::fromJson(line.toUtf8()).object();

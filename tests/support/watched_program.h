@@ -11,7 +11,7 @@ namespace qindrel::test {
 
 // What a run of a built program showed, as the window watcher inside it reported.
 struct WatchedRun {
-  int exitCode = -1;  // -1 also when the program crashed
+  int exit_code = -1;  // -1 also when the program crashed
   // the first main window: title, styleSheet, windowColor, rightToLeft
   std::optional<QJsonObject> window;
   std::optional<QJsonObject> box;     // a message box: title, text, icon, buttons, hasParent
@@ -22,9 +22,9 @@ struct WatchedRun {
 struct Surroundings {
   // The program cannot write a file beyond that many bytes: the way to deny it its own
   // directory even when the tests run as root, for whom no permission bit is a barrier.
-  std::optional<rlim_t> fileSizeLimit = std::nullopt;
-  QString libraryPath = {};       // LD_LIBRARY_PATH, when set
-  QString workingDirectory = {};  // the directory it is started from, when set
+  std::optional<rlim_t> file_size_limit = std::nullopt;
+  QString library_path = {};       // LD_LIBRARY_PATH, when set
+  QString working_directory = {};  // the directory it is started from, when set
   QStringList arguments = {};
 };
 

@@ -30,7 +30,7 @@ class WindowWatcher : public QObject {
                          {"text", box.text},
                          {"icon", static_cast<int>(box.icon)},
                          {"buttons", static_cast<int>(box.buttons.toInt())},
-                         {"hasParent", box.hasParent}});
+                         {"hasParent", box.has_parent}});
         },
         this);
     timer_ = startTimer(20);

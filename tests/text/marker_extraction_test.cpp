@@ -7,7 +7,7 @@
 namespace qindrel::text {
 namespace {
 
-AnsiText Gb(std::string_view utf8) { return AnsiText::fromUtf8(std::string(utf8)); }
+AnsiText Gb(std::string_view utf8) { return AnsiText::FromUtf8(std::string(utf8)); }
 
 struct FindCase {
   const char* name;

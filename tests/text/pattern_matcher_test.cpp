@@ -9,7 +9,7 @@
 namespace qindrel::text {
 namespace {
 
-AnsiText Gb(std::string_view utf8) { return AnsiText::fromUtf8(std::string(utf8)); }
+AnsiText Gb(std::string_view utf8) { return AnsiText::FromUtf8(std::string(utf8)); }
 
 const AnsiText kTitlePattern("<title>(.*?)</title>");
 const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
@@ -294,8 +294,8 @@ TEST(PatternMatcher, ReadsTheSameMatchesInAnyOrderAndFromEitherForm) {
   const std::string page = "<title>甲</title><span class=\"addr\">乙\U00020000</span><SPAN class=\"addr\">丙</span>";
   const AnsiText from_utf8 = Gb(page);
   const AnsiText from_bytes(from_utf8.view());
-  ASSERT_TRUE(from_utf8.utf8Form());
-  ASSERT_FALSE(from_bytes.utf8Form());
+  ASSERT_TRUE(from_utf8.Utf8Form());
+  ASSERT_FALSE(from_bytes.Utf8Form());
   for (const AnsiText& subject : {from_utf8, from_bytes}) {
     PatternMatcher first_then_count;
     ASSERT_TRUE(first_then_count.Create(kAddressPattern, subject));

@@ -148,21 +148,21 @@ harvest::PageFetch HarvestLoop::FetchWithRetries(const AnsiText& url) {
 bool HarvestLoop::WriteRows(const harvest::PageRows& rows, int page, const harvest::HarvestState& draws) {
   std::string records;
   Record record;
-  record.title_prefix = rows.title_prefix.toUtf8();
-  record.city = options_.city->display_name.toUtf8();
-  record.region = draws.region_code.toUtf8();
-  record.category = draws.category_code.toUtf8();
+  record.title_prefix = rows.title_prefix.ToUtf8();
+  record.city = options_.city->display_name.ToUtf8();
+  record.region = draws.region_code.ToUtf8();
+  record.category = draws.category_code.ToUtf8();
   record.page = page;
   std::int64_t written = 0;
   bool count_reached = false;
   for (const AnsiText& address : rows.addresses) {
     // Exactly the window's column 1: the prefix and the address joined, then shown.
-    record.row_text = (rows.title_prefix + address).toUtf8();
+    record.row_text = (rows.title_prefix + address).ToUtf8();
     if (options_.unique && !unique_rows_.Admit(record.row_text)) {
       ++summary_.rows_dropped;
       continue;
     }
-    record.address = address.toUtf8();
+    record.address = address.ToUtf8();
     record.serial = serial_ + written + 1;
     writer_.Append(record, records);
     ++written;
@@ -191,7 +191,7 @@ void HarvestLoop::ReportFailure(int search, int page, const AnsiText& url, const
   summary_.AddFailure(failure);
   progress_.Clear();
   std::fputs(Message("第 " + std::to_string(search) + " 次搜索第 " + std::to_string(page) + " 页失败（" +
-                     ReasonText(failure) + "）：" + url.toUtf8())
+                     ReasonText(failure) + "）：" + url.ToUtf8())
                  .c_str(),
              messages_);
   std::fflush(messages_);

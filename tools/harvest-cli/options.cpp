@@ -74,7 +74,7 @@ double DelaySeconds(std::string_view value) {
 const harvest::CityEntry* City(std::string_view name) {
   const auto cities = harvest::CityTable();
   for (std::size_t i = 0; i < cities.size(); ++i) {
-    if (cities[i].display_name.toUtf8() == name ||
+    if (cities[i].display_name.ToUtf8() == name ||
         (i < kPinyinCityNames.size() && SameWithoutCase(kPinyinCityNames[i], name))) {
       return &cities[i];
     }
@@ -147,7 +147,7 @@ Options Check(const Given& given, const CLI::App& app) {
   }
   if (was_given("--region")) {
     options.region_code = CodeIn(options.city->region_codes, "--region", given.region,
-                                 options.city->display_name.toUtf8() + "的区域代码");
+                                 options.city->display_name.ToUtf8() + "的区域代码");
   }
   if (was_given("--category")) {
     options.category_code = CodeIn(harvest::CategoryTable(), "--category", given.category, "类别代码");

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     tabs->setCurrentIndex(1);
   }
   if (std::strcmp(view, "filled") == 0) {
-    window.generateButton().click();
+    window.GenerateButton().click();
     if (window.RowCount() == 0) {
       std::fprintf(stderr, "the site gave no rows; is the sample site running?\n");
       return 1;

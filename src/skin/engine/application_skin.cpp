@@ -16,7 +16,7 @@ void DressApplication(QApplication& app, const Skin& skin) {
     palette.setColor(entry.group, entry.role, entry.color);
   }
   QApplication::setPalette(palette);
-  app.setStyleSheet(skin.styleSheet);
+  app.setStyleSheet(skin.style_sheet);
 }
 
 }  // namespace qindrel::skin

@@ -46,7 +46,6 @@ std::optional<QPalette::ColorRole> RoleNamed(QByteArrayView name) {
   return static_cast<QPalette::ColorRole>(value);
 }
 
-// Only the exact form the writer produces: '#' and six hex digits.
 // Strict UTF-8 without NUL; anything else means the bytes are not ours.
 std::optional<QString> DecodeText(QByteArrayView bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -100,7 +99,7 @@ QByteArray WriteSkin(const Skin& skin) {
             ' ' + entry.color.name().toLatin1() + '\n';
   }
   body += '\n';
-  body += skin.styleSheet.toUtf8();
+  body += skin.style_sheet.toUtf8();
   return kMagic.toByteArray() + ChecksumHex(body) + '\n' + body;
 }
 
@@ -120,7 +119,7 @@ std::optional<Skin> ReadSkin(QByteArrayView file) {
   }
   std::optional<QString> styleSheet = DecodeText(body.sliced(headerEnd + 2));
   if (!named || !styleSheet) return std::nullopt;
-  skin.styleSheet = *styleSheet;
+  skin.style_sheet = *styleSheet;
   return skin;
 }
 

@@ -34,17 +34,18 @@ struct PaletteEntry {
 struct Skin {
   QString name;
   std::vector<PaletteEntry> palette;
-  QString styleSheet;
+  QString style_sheet;
 };
 
 // Files larger than this are not skins; the bound keeps every size within an int.
 inline constexpr qsizetype kMaxSkinFileSize = 4 * 1024 * 1024;
 
-// The file of `skin`. The name must be one line of printable text; ReadSkin(WriteSkin(s))
-// gives `s` back for every skin that keeps to that.
-// A colour written as #rrggbb, exactly so; nothing for any other text.
+// A colour written as #rrggbb, exactly so: '#' and six hex digits, the form WriteSkin writes;
+// nothing for any other text.
 std::optional<QColor> HexColor(QByteArrayView text);
 
+// The file of `skin`. The name must be one line of printable text; ReadSkin(WriteSkin(s))
+// gives `s` back for every skin that keeps to that.
 QByteArray WriteSkin(const Skin& skin);
 
 // The skin in `file`, or nothing when the bytes are not a whole, undamaged skin file.

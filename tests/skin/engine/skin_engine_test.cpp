@@ -24,7 +24,7 @@ class SkinEngine : public testing::Test {
     directory_ = new QTemporaryDir;
     EnsureSkinLibrary(Native(directory_->path()));
     library_ = new SkinLibrary(SkinLibrary::Load(Native(directory_->path()), {}));
-    entry_ = library_->entry();
+    entry_ = library_->Entry();
   }
   // The application keeps nothing of the library once the skin is taken off: it can go.
   static void TearDownTestSuite() {
@@ -61,7 +61,7 @@ TEST_F(SkinEngine, DressesTheWholeApplicationInTheSkin) {
   after.ensurePolished();
 
   const Skin skin = BuiltIn(11);
-  EXPECT_EQ(qApp->styleSheet(), skin.styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), skin.style_sheet);
   for (const PaletteEntry& entry : skin.palette) {
     const QPalette::ColorGroup group = entry.group == QPalette::All ? QPalette::Active : entry.group;
     EXPECT_EQ(QApplication::palette().color(group, entry.role), entry.color) << entry.role;
@@ -79,14 +79,14 @@ TEST_F(SkinEngine, KeepsNothingOfTheCallersBytes) {
 
   QWidget created;
   created.ensurePolished();
-  EXPECT_EQ(qApp->styleSheet(), BuiltIn(7).styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn(7).style_sheet);
   EXPECT_EQ(created.palette().color(QPalette::Window), WindowColor(BuiltIn(7)));
 }
 
 TEST_F(SkinEngine, LaterSkinReplacesTheEarlierOne) {
   ASSERT_EQ(Attach(BuiltInSkin(22)), 1);
   ASSERT_EQ(Attach(BuiltInSkin(3)), 1);
-  EXPECT_EQ(qApp->styleSheet(), BuiltIn(3).styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn(3).style_sheet);
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), WindowColor(BuiltIn(3)));
 }
 
@@ -105,7 +105,7 @@ TEST_P(IgnoredData, LeavesTheSkinInForce) {
 
   EXPECT_EQ(Attach(GetParam().bytes), 0);
 
-  EXPECT_EQ(qApp->styleSheet(), BuiltIn(5).styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn(5).style_sheet);
   EXPECT_EQ(QApplication::palette(), palette);
 }
 
@@ -143,7 +143,7 @@ TEST_F(SkinEngine, IgnoresImpossibleArguments) {
   EXPECT_EQ(entry_(bytes, -1, "", 0, 0, 0), 0);
   EXPECT_EQ(entry_(bytes, static_cast<int>(skin.size()), nullptr, -7, 1 << 30, -1), 1)
       << "the text and the integers carry nothing";
-  EXPECT_EQ(qApp->styleSheet(), BuiltIn(11).styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn(11).style_sheet);
 }
 
 TEST_F(SkinEngine, IgnoresCallsFromOtherThreads) {
@@ -151,7 +151,7 @@ TEST_F(SkinEngine, IgnoresCallsFromOtherThreads) {
   int result = -1;
   std::thread([&] { result = Attach(BuiltInSkin(11)); }).join();
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(qApp->styleSheet(), BuiltIn(5).styleSheet);
+  EXPECT_EQ(qApp->styleSheet(), BuiltIn(5).style_sheet);
 }
 
 }  // namespace

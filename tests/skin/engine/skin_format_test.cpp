@@ -32,14 +32,14 @@ TEST(SkinFormat, WrittenSkinReadsBackUnchanged) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->name, skin.name);
   EXPECT_EQ(read->palette, skin.palette);
-  EXPECT_EQ(read->styleSheet, skin.styleSheet);
+  EXPECT_EQ(read->style_sheet, skin.style_sheet);
 }
 
 TEST(SkinFormat, SkinWithoutPaletteOrStyleSheetIsValid) {
   const std::optional<Skin> read = ReadSkin(WriteSkin(Skin{QStringLiteral("bare"), {}, {}}));
   ASSERT_TRUE(read.has_value());
   EXPECT_TRUE(read->palette.empty());
-  EXPECT_TRUE(read->styleSheet.isEmpty());
+  EXPECT_TRUE(read->style_sheet.isEmpty());
 }
 
 struct BrokenFile {
