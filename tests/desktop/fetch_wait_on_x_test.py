@@ -11,17 +11,15 @@ usage: fetch_wait_on_x_test.py PROGRAM SAMPLE_SITE
 """
 
 import http.server
-import os
 import re
-import signal
 import struct
 import subprocess
 import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_on_x_test import Desktop, Failure, Window, check, wait_for  # noqa: E402
+from desktop_session import Desktop, Failure, check, main, wait_for
+from window_on_x_test import Window
 
 WHOLE_TIMEOUT = 150
 HOLD_LIMIT = 20  # seconds the server holds a page at most
@@ -150,26 +148,5 @@ def run(program, sample_site):
         site.close()
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
-        return 2
-
-    def out_of_time(*_):
-        raise Failure(f"the run took longer than {WHOLE_TIMEOUT} s")
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.signal(signal.SIGTERM, lambda *_: out_of_time())
-    signal.alarm(WHOLE_TIMEOUT)
-    started = time.monotonic()
-    try:
-        run(sys.argv[1], sys.argv[2])
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    print(f"the window stayed alive through a held fetch in {time.monotonic() - started:.1f} s")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(run, __doc__, WHOLE_TIMEOUT))

@@ -129,10 +129,14 @@ TEST_F(DebianPackage, PngIconsHaveTheSizeOfTheirDirectory) {
 }
 
 // Not even an informational or pedantic tag: among them are the hardening the binaries are
-// built with (fortified calls, immediate binding) and what a packager's strip leaves out.
+// built with (fortified calls, immediate binding) and what a packager's strip leaves out. A tree
+// built with sanitizers or without optimisation is not hardened as shipped; its package is held
+// to errors and warnings only.
 TEST_F(DebianPackage, LintianFindsNothingAtAll) {
-  const ToolRun lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("-I"), QStringLiteral("--pedantic"), QStringLiteral("--fail-on"),
-                                                          QStringLiteral("error,warning,info,pedantic"), package_});
+  const QString fail_on = QINDREL_BUILDS_AS_SHIPPED ? QStringLiteral("error,warning,info,pedantic")
+                                                    : QStringLiteral("error,warning");
+  const ToolRun lintian = RunTool(QStringLiteral("lintian"), {QStringLiteral("-I"), QStringLiteral("--pedantic"),
+                                                          QStringLiteral("--fail-on"), fail_on, package_});
   EXPECT_EQ(lintian.exitCode, 0) << lintian.output.toStdString();
 }
 
