@@ -8,10 +8,8 @@ namespace qindrel::app {
 Q_LOGGING_CATEGORY(lcFetch, "qindrel.fetch", QtWarningMsg)
 
 void LogFetchFailure(const text::AnsiText& url, const harvest::PageFetch& fetch) {
-  // A page that came with an error status is still read: it is told by its status.
-  const harvest::FetchFailure failure =
-      fetch.failure == harvest::FetchFailure::kNone ? harvest::FetchFailure::kHttpStatus : fetch.failure;
-  const QString reason = QString::fromStdString(harvest::FetchFailureText(failure, fetch.http_status, fetch.curl_code));
+  const QString reason =
+      QString::fromStdString(harvest::FetchFailureText(fetch.failure, fetch.http_status, fetch.curl_code));
   // The address is the program's own; nothing of the page is written.
   qCInfo(lcFetch).noquote().nospace() << ToQString(url) << ": " << reason << " (HTTP " << fetch.http_status
                                       << ", libcurl " << fetch.curl_code << ")";

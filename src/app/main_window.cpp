@@ -94,7 +94,7 @@ MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
     : QWidget(parent),
       values_(values),
       run_(*this, values.harvest, values.matcher, values.draw, values.http, &LogFetchFailure) {
-  InstallWindowAccessibility();
+  InstallWindowAccessibility(staticMetaObject);
   setWindowTitle(QStringLiteral("QindrelV1.0"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -263,7 +263,6 @@ int MainWindow::CitySelection() const { return cityList_->currentIndex(); }
 void MainWindow::SelectCity(int index) { cityList_->setCurrentIndex(index); }
 
 void MainWindow::SetStatusText(const text::AnsiText& text) { statusText_->setText(ToQString(text)); }
-
 
 QWidget* MainWindow::ControlOf(harvest::Control control) const {
   switch (control) {

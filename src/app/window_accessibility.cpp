@@ -5,10 +5,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "app/main_window.h"
-
 namespace qindrel::app {
 namespace {
+
+// The class whose windows read as a frame; the factory below is a plain function.
+const QMetaObject* main_window_class = nullptr;
 
 // Qt names a widget without a name of its own after a label that points to it or else after
 // the group box around it; for a frame that only draws a border that repeats the caption of
@@ -26,7 +27,7 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
   // A plain top-level widget reads as filler; screen readers take a frame for the window.
-  if (className == QLatin1StringView(MainWindow::staticMetaObject.className())) {
+  if (className == QLatin1StringView(main_window_class->className())) {
     return new QAccessibleWidget(widget, QAccessible::Window);
   }
   if (className == QLatin1StringView("QGroupBox")) {
@@ -43,12 +44,9 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
 
 }  // namespace
 
-void InstallWindowAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(WindowAccessibleFactory);
-    return true;
-  }();
-  (void)installed;
+void InstallWindowAccessibility(const QMetaObject& main_window) {
+  if (main_window_class == nullptr) QAccessible::installFactory(WindowAccessibleFactory);
+  main_window_class = &main_window;
 }
 
 }  // namespace qindrel::app

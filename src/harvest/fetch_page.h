@@ -12,13 +12,15 @@ text::AnsiText FetchPage(HttpClient& client, const text::AnsiText& url);
 // A page fetched as FetchPage fetches it, with the reason when it failed.
 struct PageFetch {
   text::AnsiText text;  // exactly what FetchPage gives
-  FetchFailure failure = FetchFailure::kNone;  // kNotUtf8 where the body is no UTF-8
+  // kNotUtf8 where the body is no UTF-8, kHttpStatus for a status of 400 or more (whose body
+  // is still the text, as the window reads it).
+  FetchFailure failure = FetchFailure::kNone;
   long http_status = 0;
   long retry_after_seconds = 0;
   int curl_code = 0;
 };
 
-// FetchPage with the reason of a failure. The HTTP status is reported, not judged.
+// FetchPage with the reason of a failure.
 PageFetch FetchPageWithReason(HttpClient& client, const text::AnsiText& url);
 
 }  // namespace qindrel::harvest

@@ -69,7 +69,7 @@ void HarvestRun::HarvestPage(const CityEntry& city) {
   const AnsiText url = BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number);
   PageFetch page;
   window_.WaitForFetch([&] { page = FetchPageWithReason(http_, url); });
-  if (report_ && (page.failure != FetchFailure::kNone || page.http_status >= 400)) report_(url, page);
+  if (report_ && page.failure != FetchFailure::kNone) report_(url, page);
   state_.page_text = std::move(page.text);
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);

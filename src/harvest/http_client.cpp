@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
-#include "harvest/address_scope.h"
-
 #include <new>
 #include <string_view>
 #include <utility>
+
+#include "harvest/address_scope.h"
 
 namespace qindrel::harvest {
 namespace {
@@ -87,12 +87,16 @@ size_t CountHeader(char*, size_t size, size_t count, void* user) {
 // that is the proxy, which then decides.
 struct Hops {
   bool reached_public = false;
+  bool refused = false;
 };
 
 int CheckHop(void* user, char* connected_ip, char*, int, int) {
   auto* hops = static_cast<Hops*>(user);
   const bool local = IsLocalAddress(connected_ip);
-  if (local && hops->reached_public) return CURL_PREREQFUNC_ABORT;
+  if (local && hops->reached_public) {
+    hops->refused = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   hops->reached_public = hops->reached_public || !local;
   return CURL_PREREQFUNC_OK;
 }
@@ -102,13 +106,15 @@ int CheckCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return *static_cast<const volatile std::sig_atomic_t*>(flag) != 0 ? 1 : 0;
 }
 
-// `cancelled`: the cancel flag was set, so an abort by callback was ours and not CheckHop's.
-FetchFailure Classify(CURLcode result, bool over_cap, bool cancelled) {
+// What the callbacks saw decides first: a limit broken, a hop refused; libcurl's code only
+// says that some callback ended the transfer.
+FetchFailure Classify(CURLcode result, bool over_cap, bool refused_hop) {
   if (over_cap) return FetchFailure::kTooLarge;
+  if (refused_hop) return FetchFailure::kRefusedHop;
   switch (result) {
     case CURLE_OK: return FetchFailure::kNone;
     case CURLE_FILESIZE_EXCEEDED: return FetchFailure::kTooLarge;
-    case CURLE_ABORTED_BY_CALLBACK: return cancelled ? FetchFailure::kCancelled : FetchFailure::kRefusedHop;
+    case CURLE_ABORTED_BY_CALLBACK: return FetchFailure::kCancelled;  // the cancel flag's
     case CURLE_COULDNT_CONNECT: return FetchFailure::kRefused;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return FetchFailure::kUnresolved;
@@ -193,8 +199,7 @@ struct HttpClient::Session {
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, nullptr);
     FetchResult fetched;
-    fetched.failure =
-        Classify(result, body.over_cap || header.over_cap, limits.cancel != nullptr && *limits.cancel != 0);
+    fetched.failure = Classify(result, body.over_cap || header.over_cap, hops.refused);
     fetched.curl_code = result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &fetched.http_status);
     curl_off_t retry_after = 0;

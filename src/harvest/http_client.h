@@ -33,14 +33,14 @@ struct FetchLimits {
   const volatile std::sig_atomic_t* cancel = nullptr;
 };
 
-// Why a fetch gave no usable page. The client itself never reports kHttpStatus or kNotUtf8:
-// whether a status or an encoding fails a page is for the caller to decide.
+// Why a fetch gave no usable page. The client itself never reports kHttpStatus or kNotUtf8: its
+// body is whatever came; FetchPageWithReason judges the status and the encoding of a page.
 enum class FetchFailure {
   kNone,
   kRefused,      // no connection: refused, or no route to the host
   kUnresolved,   // the host name did not resolve
   kTimedOut,     // connect, stall or overall time-out
-  kHttpStatus,   // a status the caller does not accept
+  kHttpStatus,   // a status of 400 or more
   kTooLarge,     // body, or header and trailer lines, over their cap
   kNotUtf8,      // a body that is not well-formed UTF-8
   kCutShort,     // the server ended the connection before the whole body

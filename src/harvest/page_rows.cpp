@@ -26,7 +26,11 @@ PageRows ReadPageRows(text::PatternMatcher& matcher, const AnsiText& page_text) 
 
   matcher.Create(kAddressPattern, page_text);
   const int count = matcher.MatchCount();
-  if (count > kMaxPageAddresses) return {};
+  if (count > kMaxPageAddresses) {
+    PageRows flood;
+    flood.too_many_addresses = true;
+    return flood;
+  }
   rows.addresses.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
     rows.addresses.push_back(text::TextBetween(matcher.MatchText(i), kAddressOpen, kAddressClose));

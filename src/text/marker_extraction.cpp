@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/ascii_case.h"
 #include "text/whole_characters.h"
 
 namespace qindrel::text {
@@ -10,8 +11,6 @@ namespace {
 
 // "#引号" in GB18030.
 constexpr std::string_view kQuoteToken = "\x23\xD2\xFD\xBA\xC5";
-
-char FoldAscii(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
 
 // Compares `sought` with the equally long `candidate`, which starts on a character boundary.
 // Case folding applies to single-byte characters only: the second byte of a double-byte

@@ -57,6 +57,7 @@ TEST(ReadPageRows, APageOfMoreSpansThanTheLimitGivesNothing) {
     const bool within = spans <= kMaxPageAddresses;
     EXPECT_EQ(rows.addresses.size(), within ? static_cast<std::size_t>(spans) : 0u);
     EXPECT_EQ(rows.title_prefix.ToUtf8(), within ? "美食" : "");
+    EXPECT_EQ(rows.too_many_addresses, !within);
   }
 }
 

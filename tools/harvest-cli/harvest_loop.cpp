@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "harvest/harvest_state.h"
-#include "harvest/row_limits.h"
 #include "harvest/search_url.h"
 #include "terminal_text.h"
 
@@ -33,7 +32,7 @@ harvest::NumberDraw::Clock DrawClock(const std::optional<std::uint64_t>& seed) {
 }
 
 bool IsBusy(const harvest::PageFetch& page) {
-  return page.failure == FetchFailure::kNone && (page.http_status == 429 || page.http_status == 503);
+  return page.failure == FetchFailure::kHttpStatus && (page.http_status == 429 || page.http_status == 503);
 }
 
 // The path and query of a URL made by BuildSearchUrl, for robots.txt.
@@ -106,7 +105,6 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
   if (!politeness_.BeforeRequest()) return After::kRunOver;
   harvest::PageFetch fetched = FetchWithRetries(url);
   if (fetched.failure == FetchFailure::kCancelled || stop_ != 0) return After::kRunOver;
-  if (fetched.failure == FetchFailure::kNone && fetched.http_status >= 400) fetched.failure = FetchFailure::kHttpStatus;
   ++pages_done_;
   if (fetched.failure != FetchFailure::kNone) {
     ReportFailure(search, page, url,
@@ -115,9 +113,8 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
     return After::kSearchOver;
   }
   const harvest::PageRows rows = harvest::ReadPageRows(matcher_, fetched.text);
-  // A flood of spans reads as no rows at all, as in the window; the address pattern was the
-  // matcher's last, so its count tells that apart from a page without addresses.
-  if (rows.addresses.empty() && matcher_.MatchCount() > harvest::kMaxPageAddresses) {
+  // A flood of spans reads as no rows at all, as in the window.
+  if (rows.too_many_addresses) {
     ReportFailure(search, page, url, {.too_many_addresses = true});
     progress_.Show(pages_done_, summary_.rows_written);
     return After::kSearchOver;

@@ -13,6 +13,7 @@
 
 #include "harvest/search_url.h"
 #include "terminal_text.h"
+#include "text/ascii_case.h"
 
 namespace qindrel::cli {
 namespace {
@@ -32,12 +33,6 @@ constexpr std::array<std::string_view, 4> kPinyinCityNames = {"beijing", "shangh
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // The option's value quoted for a message; it is the user's text, so it is kept harmless.
 std::string Quoted(std::string_view value) { return "“" + TerminalSafe(value) + "”"; }
@@ -75,7 +70,7 @@ const harvest::CityEntry* City(std::string_view name) {
   const auto cities = harvest::CityTable();
   for (std::size_t i = 0; i < cities.size(); ++i) {
     if (cities[i].display_name.ToUtf8() == name ||
-        (i < kPinyinCityNames.size() && SameWithoutCase(kPinyinCityNames[i], name))) {
+        (i < kPinyinCityNames.size() && text::EqualsIgnoringAsciiCase(kPinyinCityNames[i], name))) {
       return &cities[i];
     }
   }
@@ -103,16 +98,16 @@ std::string SiteHost(std::string_view value) {
 }
 
 RecordFormat Format(std::string_view value) {
-  if (SameWithoutCase(value, "csv")) return RecordFormat::kCsv;
-  if (SameWithoutCase(value, "tsv")) return RecordFormat::kTsv;
-  if (SameWithoutCase(value, "jsonl")) return RecordFormat::kJsonl;
+  if (text::EqualsIgnoringAsciiCase(value, "csv")) return RecordFormat::kCsv;
+  if (text::EqualsIgnoringAsciiCase(value, "tsv")) return RecordFormat::kTsv;
+  if (text::EqualsIgnoringAsciiCase(value, "jsonl")) return RecordFormat::kJsonl;
   throw UsageError("--format 的值 " + Quoted(value) + " 无效：可选 csv、tsv、jsonl");
 }
 
 OutputEncoding Encoding(std::string_view value) {
-  if (SameWithoutCase(value, "utf-8")) return OutputEncoding::kUtf8;
-  if (SameWithoutCase(value, "utf-8-bom")) return OutputEncoding::kUtf8Bom;
-  if (SameWithoutCase(value, "gb18030")) return OutputEncoding::kGb18030;
+  if (text::EqualsIgnoringAsciiCase(value, "utf-8")) return OutputEncoding::kUtf8;
+  if (text::EqualsIgnoringAsciiCase(value, "utf-8-bom")) return OutputEncoding::kUtf8Bom;
+  if (text::EqualsIgnoringAsciiCase(value, "gb18030")) return OutputEncoding::kGb18030;
   throw UsageError("--encoding 的值 " + Quoted(value) + " 无效：可选 utf-8、utf-8-bom、gb18030");
 }
 

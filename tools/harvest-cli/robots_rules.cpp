@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "text/ascii_case.h"
+
 namespace qindrel::cli {
 namespace {
 
@@ -12,12 +14,6 @@ std::string_view Trim(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t");
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // Whether `pattern` matches the start of `path` ("*" any run, a final "$" the end). Greedy with
@@ -72,18 +68,18 @@ RobotsRules::RobotsRules(std::string_view robots_txt, std::string_view user_agen
     if (colon == std::string_view::npos) continue;
     const std::string_view key = Trim(line.substr(0, colon));
     const std::string_view value = Trim(line.substr(colon + 1));
-    if (SameWithoutCase(key, "user-agent")) {
+    if (text::EqualsIgnoringAsciiCase(key, "user-agent")) {
       if (!in_agent_lines) group_applies = false;
       in_agent_lines = true;
-      group_applies = group_applies || value == "*" || (!product.empty() && SameWithoutCase(value, product));
+      group_applies = group_applies || value == "*" || (!product.empty() && text::EqualsIgnoringAsciiCase(value, product));
       continue;
     }
     in_agent_lines = false;
     if (!group_applies) continue;
-    if (SameWithoutCase(key, "disallow") || SameWithoutCase(key, "allow")) {
+    if (text::EqualsIgnoringAsciiCase(key, "disallow") || text::EqualsIgnoringAsciiCase(key, "allow")) {
       // An empty Disallow allows everything, which no rule at all says as well.
-      if (!value.empty()) rules_.push_back({SameWithoutCase(key, "allow"), std::string(value)});
-    } else if (SameWithoutCase(key, "crawl-delay")) {
+      if (!value.empty()) rules_.push_back({text::EqualsIgnoringAsciiCase(key, "allow"), std::string(value)});
+    } else if (text::EqualsIgnoringAsciiCase(key, "crawl-delay")) {
       if (const std::optional<double> seconds = Seconds(value)) {
         crawl_delay_seconds_ = std::max(crawl_delay_seconds_, *seconds);
       }

@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "text/control_characters.h"
 #include "text/utf8.h"
 
 namespace qindrel::cli {
 namespace {
 
+// Besides controls and the bidirectional embeddings, the marks that turn text around and the
+// line and paragraph separators, which a terminal may take as a new line.
 bool IsControlOrBidi(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
+  return text::IsControlCharacter(c) || text::IsBidiControl(c) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029;
 }
 
 void AppendEscape(std::string& out, const char* format, unsigned value) {
