@@ -2,23 +2,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMessageBox>
 
+#include "app/notice_box.h"
 #include "app/pasteable_text.h"
 #include "app/qt_text.h"
 
 namespace qindrel::app {
-namespace {
-
-// The program's one kind of notice: owned by no window, no icon, one OK button.
-void ShowNotice(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
-
-}  // namespace
-
 void Cancel(ResultList& list, harvest::HarvestWindow& controls, harvest::HarvestState& state) {
   list.DeleteRows(0, list.RowCount());
   controls.SetControlEnabled(harvest::Control::kGenerateButton, true);

@@ -93,7 +93,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 MainWindow::MainWindow(ProcessValues& values, QWidget* parent)
     : QWidget(parent),
       values_(values),
-      run_(*this, values.harvest, values.matcher, values.draw, values.http, &LogFetchFailure) {
+      run_(*this, values.harvest, values.matcher, values.draw, values.http, &LogFetchFailure, values.site_host) {
   InstallWindowAccessibility(staticMetaObject);
   setWindowTitle(QStringLiteral("QindrelV1.0"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/program_font.h"
 #include "app/qt_translation.h"
+#include "app/site_host_setup.h"
 
 namespace qindrel::app {
 
@@ -12,6 +13,7 @@ int StartProgram() {
   UseProgramFont();
   InstallQtTranslation();
   auto values = std::make_unique<ProcessValues>();
+  SetUpSiteHost(*values);
   int status = -1;
   {
     MainWindow window(*values);

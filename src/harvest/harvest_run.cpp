@@ -37,8 +37,14 @@ AnsiText NextPageNumber(const AnsiText& page_number) {
 }  // namespace
 
 HarvestRun::HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
-                       HttpClient& http, FetchReport report)
-    : window_(window), state_(state), matcher_(matcher), draw_(draw), http_(http), report_(std::move(report)) {}
+                       HttpClient& http, FetchReport report, std::string site_host)
+    : window_(window),
+      state_(state),
+      matcher_(matcher),
+      draw_(draw),
+      http_(http),
+      report_(std::move(report)),
+      site_host_(std::move(site_host)) {}
 
 void HarvestRun::Generate() {
   window_.SetControlEnabled(Control::kNextPageButton, true);
@@ -66,7 +72,7 @@ void HarvestRun::BeginPage() {
 }
 
 void HarvestRun::HarvestPage(const CityEntry& city) {
-  const AnsiText url = BuildSearchUrl(city, state_.category_code, state_.region_code, state_.page_number);
+  const AnsiText url = BuildSearchUrl(site_host_, city, state_.category_code, state_.region_code, state_.page_number);
   PageFetch page;
   window_.WaitForFetch([&] { page = FetchPageWithReason(http_, url); });
   if (report_ && page.failure != FetchFailure::kNone) report_(url, page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "harvest/city_table.h"
 #include "harvest/fetch_page.h"
@@ -8,6 +9,7 @@
 #include "harvest/harvest_window.h"
 #include "harvest/http_client.h"
 #include "harvest/number_draw.h"
+#include "harvest/search_url.h"
 #include "text/pattern_matcher.h"
 
 namespace qindrel::harvest {
@@ -20,8 +22,9 @@ class HarvestRun {
   // the address asked for; the rows show a failure only as fewer rows.
   using FetchReport = std::function<void(const text::AnsiText& url, const PageFetch& fetch)>;
 
+  // Searches go to `site_host`, by default the built-in one.
   HarvestRun(HarvestWindow& window, HarvestState& state, text::PatternMatcher& matcher, NumberDraw& draw,
-             HttpClient& http, FetchReport report = {});
+             HttpClient& http, FetchReport report = {}, std::string site_host = std::string(DefaultSiteHost()));
 
   // Starts a new search of the selected city at page 1 with a freshly drawn region and category.
   void Generate();
@@ -38,6 +41,7 @@ class HarvestRun {
   NumberDraw& draw_;
   HttpClient& http_;
   FetchReport report_;
+  std::string site_host_;
 };
 
 }  // namespace qindrel::harvest

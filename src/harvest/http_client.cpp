@@ -185,10 +185,11 @@ struct HttpClient::Session {
              curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK));
   }
 
-  FetchResult Get(CURLU* url, const FetchLimits& limits) {
+  FetchResult Get(CURLU* url, const FetchLimits& limits, const std::string& local_socket) {
     Body body{{}, limits.max_body_bytes};
     HeaderBytes header{0, limits.max_header_bytes};
     Hops hops;
+    curl_easy_setopt(handle, CURLOPT_UNIX_SOCKET_PATH, local_socket.empty() ? nullptr : local_socket.c_str());
     curl_easy_setopt(handle, CURLOPT_CURLU, url);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, &hops);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
@@ -232,9 +233,17 @@ FetchResult HttpClient::Fetch(const text::AnsiText& url) {
   }
   const ParsedUrl target = ParseWebUrl(url);
   if (!target) return result;
+  std::string local_socket;
+  if (local_socket_) {
+    local_socket = local_socket_();
+    if (local_socket.empty()) {
+      result.failure = FetchFailure::kRefused;
+      return result;
+    }
+  }
   Session* open = OpenSession();
   if (open == nullptr) return result;
-  return open->Get(target.get(), limits_);
+  return open->Get(target.get(), limits_, local_socket);
 }
 
 std::string_view HttpUserAgent() { return kUserAgent; }

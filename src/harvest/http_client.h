@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,11 +75,17 @@ class HttpClient {
   // The same fetch, telling why it failed.
   FetchResult Fetch(const text::AnsiText& url);
 
+  // From now on each fetch first asks `socket_path` for a Unix socket and connects there, not to
+  // the URL's host (nor to a proxy); the URL and its Host header stay as they are. An empty
+  // path fails the fetch as a refused connection.
+  void SetLocalSocket(std::function<std::string()> socket_path) { local_socket_ = std::move(socket_path); }
+
  private:
   struct Session;
   Session* OpenSession();
 
   FetchLimits limits_;
+  std::function<std::string()> local_socket_;
   std::unique_ptr<Session> session_;
 };
 

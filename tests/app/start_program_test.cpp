@@ -4,11 +4,16 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/program_font.h"
+#include "app/site_host_setup.h"
 #include "app/start_program.h"
+#include "harvest/search_url.h"
+#include "support/loopback_site.h"
 #include "support/message_box_closer.h"
+#include "support/scoped_variable.h"
 #include <gtest/gtest.h>
 
 namespace qindrel::app {
@@ -94,6 +99,76 @@ TEST(StartProgramTest, TheNoticeButtonReadsInChinese) {
   EXPECT_FALSE(closed_by_guard);
   ASSERT_EQ(notices.Seen().size(), 1u);
   EXPECT_EQ(notices.Seen().front().button_texts, QStringList{QStringLiteral("确定")});
+}
+
+TEST(StartProgramTest, QindrelSiteHostPointsTheWindowAtItsSite) {
+  test::LoopbackSite site([](const test::SeenRequest&) {
+    return test::Reply{200, "<title>美食</title><span class=\"addr\">建国路1号</span>", {}};
+  });
+  const test::ScopedVariable variable("QINDREL_SITE_HOST", site.HostPort());
+  int rows = 0;
+  bool closed_by_guard = false;
+  EXPECT_EQ(RunProgramAndClose([&](MainWindow& window) {
+    window.GenerateButton().click();
+    rows = window.RowCount();
+    window.close();
+  }, &closed_by_guard), 0);
+  EXPECT_EQ(rows, 1);
+  const std::vector<test::SeenRequest> requests = site.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Header("Host"), site.HostPort());
+  EXPECT_TRUE(requests[0].target.starts_with("/search/category/2/10/")) << requests[0].target;
+}
+
+// A value that is no site host is named in one notice, like every notice of the program, before
+// the window; the window then fetches from its built-in host.
+TEST(StartProgramTest, AnInvalidSiteHostIsNamedInOneNoticeAndTheBuiltInHostServes) {
+  for (const char* value : {"evil.example/x?", "user@shop.example", "shop.example:0", "<b>shop</b>"}) {
+    SCOPED_TRACE(value);
+    const test::ScopedVariable variable("QINDREL_SITE_HOST", value);
+    test::MessageBoxCloser notices;
+    ProcessValues values;
+    values.site_host = "unchanged.example";
+    SetUpSiteHost(values);
+    EXPECT_EQ(values.site_host, harvest::DefaultSiteHost());
+    ASSERT_EQ(notices.Seen().size(), 1u);
+    const test::SeenBox& box = notices.Seen().front();
+    EXPECT_EQ(box.title, QStringLiteral("信息："));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("QINDREL_SITE_HOST"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QString::fromUtf8(harvest::DefaultSiteHost()))) << box.text.toStdString();
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_FALSE(box.has_parent);
+  }
+
+  // The whole program: the notice is answered, then the window comes up.
+  const test::ScopedVariable variable("QINDREL_SITE_HOST", "evil.example/x?");
+  test::MessageBoxCloser notices;
+  std::optional<size_t> notices_when_shown;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (MainWindow* window = ShownMainWindow()) {
+      watch.stop();
+      notices_when_shown = notices.Seen().size();
+      window->close();
+    }
+  });
+  watch.start(10);
+  EXPECT_EQ(StartProgram(), 0);
+  EXPECT_EQ(notices_when_shown, 1u);
+  EXPECT_EQ(notices.Seen().size(), 1u);
+}
+
+TEST(StartProgramTest, AValidSiteHostAsksNothing) {
+  for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                   std::optional<std::string>("shop.example:8080")}) {
+    const test::ScopedVariable variable("QINDREL_SITE_HOST", value);
+    test::MessageBoxCloser notices;
+    ProcessValues values;
+    SetUpSiteHost(values);
+    EXPECT_EQ(values.site_host, value && !value->empty() ? *value : std::string(harvest::DefaultSiteHost()));
+    EXPECT_TRUE(notices.Seen().empty());
+  }
 }
 
 }  // namespace

@@ -181,10 +181,9 @@ class Session:
         served = read_line(site, "the sample site")
         match = re.search(r"(http://[^/]+)/", served)
         check(match is not None, f"the sample site said {served!r}")
-        # The program keeps its compiled-in host and reaches the site as its proxy.
-        self.env["http_proxy"] = match.group(1)
-        self.env["no_proxy"] = ""
-        for name in ("HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+        # The program fetches from this site, directly; a proxy of the machine stays out of the way.
+        self.env["QINDREL_SITE_HOST"] = match.group(1)[len("http://"):]
+        for name in ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
             self.env.pop(name, None)
 
 

@@ -4,7 +4,7 @@
 While the page is held, another window is put over Qindrel and taken away again: the uncovered
 area must show Qindrel as it was, so the window repaints while it waits. A click on 取消 and an
 Esc given during the wait take effect after the page, in order. The server holding the page is
-this script's own, on 127.0.0.1, reached as the program's proxy; it answers within a few seconds
+this script's own, on 127.0.0.1, the program's site (QINDREL_SITE_HOST); it answers within a few seconds
 whatever happens.
 
 usage: fetch_wait_on_x_test.py PROGRAM SAMPLE_SITE
@@ -28,7 +28,7 @@ PAGE = ("<html><head><title>朝阳区美食</title></head><body>"
 
 
 class HeldSite:
-    """An HTTP server (as a proxy) that holds each answer until released."""
+    """An HTTP server that holds each answer until released."""
 
     def __init__(self):
         self.requested = threading.Event()
@@ -97,7 +97,7 @@ def run(program, sample_site):
     site = HeldSite()
     try:
         with Desktop(sample_site) as desktop:
-            desktop.env["http_proxy"] = site.url()
+            desktop.env["QINDREL_SITE_HOST"] = site.url()[len("http://"):]
             window = Window(desktop, program)
             wait_for("the window manager's frame", window.outer_rect)
             generate = centre_of(window, window.pyatspi.ROLE_PUSH_BUTTON, "生成")

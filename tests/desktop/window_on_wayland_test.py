@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The built program as a native Wayland client, the session Debian's desktop starts by default.
 
-Starts its own headless weston, a private session bus and the sample site (reached as the
-program's proxy), runs the program on Qt's wayland platform with no X server to fall back on,
+Starts its own headless weston, a private session bus and the sample site (the program's site
+through QINDREL_SITE_HOST), runs the program on Qt's wayland platform with no X server to fall back on,
 presses 生成 through AT-SPI as a screen reader's activate command does and reads the filled list.
 Where the window goes is the compositor's business: nothing here depends on it. Everything it
 started is gone when it ends.

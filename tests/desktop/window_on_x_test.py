@@ -2,7 +2,7 @@
 """The built program on a real X server, as a keyboard user and a screen reader meet it.
 
 Starts its own Xvfb, a private session bus, openbox as the window manager and the sample site
-(reached as the program's proxy, so the program keeps its compiled-in host), then types keys with
+on a free port, named to the program in QINDREL_SITE_HOST, then types keys with
 xdotool and reads the window through AT-SPI, the bus that screen readers use. Everything it
 started is gone when it ends, whether it passes or fails.
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "harvest/search_url.h"
+#include "support/scoped_variable.h"
 
 namespace qindrel::cli {
 namespace {
@@ -93,6 +96,40 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   EXPECT_TRUE(options.quiet);
   EXPECT_EQ(options.site_host, "[::1]:8080");
   EXPECT_EQ(Parsed({"--output=-"}).output, "-");
+}
+
+TEST(CommandLine, TheSiteComesFromTheEnvironmentUnlessGiven) {
+  const std::string built_in(harvest::DefaultSiteHost());
+  const struct {
+    std::optional<std::string> variable;
+    std::initializer_list<const char*> arguments;
+    std::string site_host;
+  } cases[] = {
+      {std::nullopt, {}, built_in},
+      {"", {}, built_in},
+      {"shop.example:8080", {}, "shop.example:8080"},
+      {"[::1]:9", {}, "[::1]:9"},
+      {"shop.example:8080", {"--site", "other.example"}, "other.example"},
+      // --site wins, so a broken variable does not matter beside it.
+      {"evil.example/x?", {"--site=other.example"}, "other.example"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable.value_or("(unset)"));
+    const test::ScopedVariable variable("QINDREL_SITE_HOST", c.variable);
+    EXPECT_EQ(Parsed(c.arguments).site_host, c.site_host);
+  }
+}
+
+TEST(CommandLine, AnInvalidSiteVariableIsAUsageErrorThatNamesIt) {
+  for (const char* value : {"evil.example/x?", "user@host", "host:0", "host:99999", "host:", "[::1", "a b"}) {
+    SCOPED_TRACE(value);
+    const test::ScopedVariable variable("QINDREL_SITE_HOST", value);
+    const CommandLine line = Parse({"--city", "上海"});
+    EXPECT_FALSE(line.options);
+    EXPECT_EQ(line.exit_status, 2);
+    EXPECT_FALSE(line.to_standard_output);
+    EXPECT_NE(line.text.find("QINDREL_SITE_HOST"), std::string::npos) << line.text;
+  }
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {

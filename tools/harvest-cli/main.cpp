@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "harvest/http_client.h"
+#include "harvest/sample_site.h"
 #include "harvest_loop.h"
 #include "options.h"
 #include "output_file.h"
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
 
   harvest::FetchLimits limits;
   limits.cancel = &stop_requested;
+  harvest::SampleSite sample_site;
   harvest::HttpClient client(limits);
+  harvest::UseSampleSiteFor(options.site_host, client, sample_site);
   cli::HarvestLoop loop(options, client, output, stop_requested, stderr);
   const cli::RunSummary summary = loop.Run();
   Say(cli::SummaryLine(summary));

@@ -6,12 +6,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "harvest/search_url.h"
+#include "harvest/site_host_choice.h"
 #include "terminal_text.h"
 #include "text/ascii_case.h"
 
@@ -89,12 +91,18 @@ AnsiText CodeIn(std::span<const AnsiText> table, std::string_view option, std::s
 
 // A host name or address, with an optional port: nothing that could end the host part of a URL.
 std::string SiteHost(std::string_view value) {
-  const bool valid = !value.empty() && std::ranges::all_of(value, [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ':' ||
-           c == '-' || c == '[' || c == ']';
-  });
-  if (!valid) throw UsageError("--site 的值 " + Quoted(value) + " 无效：应是主机名或地址，可带 :端口");
+  if (!harvest::IsSiteHost(value)) throw UsageError("--site 的值 " + Quoted(value) + " 无效：应是主机名或地址，可带 :端口");
   return std::string(value);
+}
+
+// The site host where --site is not given: QINDREL_SITE_HOST, else the built-in one.
+std::string DefaultSite() {
+  harvest::SiteHostChoice choice = harvest::SiteHostFromEnvironment();
+  if (choice.rejected_variable) {
+    throw UsageError(std::string("环境变量 ") + harvest::kSiteHostVariable + " 的值 " +
+                     Quoted(std::getenv(harvest::kSiteHostVariable)) + " 无效：应是主机名或地址，可带 :端口");
+  }
+  return std::move(choice.host);
 }
 
 RecordFormat Format(std::string_view value) {
@@ -114,7 +122,7 @@ OutputEncoding Encoding(std::string_view value) {
 // The option values as given, before they are checked.
 struct Given {
   std::string city = "北京";
-  std::string site{harvest::DefaultSiteHost()};
+  std::string site;
   std::string pages = "1";
   std::string searches = "1";
   std::string count;
@@ -134,7 +142,7 @@ Options Check(const Given& given, const CLI::App& app) {
   const auto was_given = [&](const char* name) { return app.get_option(name)->count() > 0; };
   Options options;
   options.city = City(given.city);
-  options.site_host = SiteHost(given.site);
+  options.site_host = was_given("--site") ? SiteHost(given.site) : DefaultSite();
   options.pages = static_cast<int>(WholeNumber("--pages", given.pages, 1, kMostPages));
   options.searches = static_cast<int>(WholeNumber("--searches", given.searches, 1, kMostSearches));
   if (was_given("--count")) {
@@ -210,7 +218,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   Given given;
   app.add_option("--city", given.city, "城市：北京、上海、深圳或广州（也可写 beijing 等拼音），默认北京")
       ->type_name("CITY");
-  app.add_option("--site", given.site, "站点的主机名或地址，可带端口，默认 " + given.site)->type_name("HOST[:PORT]");
+  app.add_option("--site", given.site,
+                 std::string("站点的主机名或地址，可带端口，默认取环境变量 ") + harvest::kSiteHostVariable +
+                     "，未设置时为 " + std::string(harvest::DefaultSiteHost()))
+      ->type_name("HOST[:PORT]");
   app.add_option("--pages", given.pages, "每次搜索取第 1 到第 N 页，默认 1；没有地址的页结束这次搜索")->type_name("N");
   app.add_option("--searches", given.searches, "一次接一次做 K 次搜索，每次重新抽取区域和类别，默认 1")
       ->type_name("K");

@@ -1,0 +1,180 @@
+// Sample mode as the programs run it: the sample site started at the first fetch on a socket of
+// the user's own, shared, ended with the process that started it, never a server on the port.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "harvest/city_table.h"
+#include "harvest/fetch_page.h"
+#include "harvest/http_client.h"
+#include "harvest/sample_site.h"
+#include "harvest/search_url.h"
+#include "support/refused_port.h"
+#include "support/scoped_variable.h"
+
+namespace qindrel::harvest {
+namespace {
+
+namespace fs = std::filesystem;
+using text::AnsiText;
+
+constexpr char kSampleHost[] = "127.0.0.1:8563";
+
+// A runtime directory of the test's own, so that its sites are apart from any other run's.
+class SampleModeTest : public testing::Test {
+ protected:
+  SampleModeTest() {
+    std::string pattern = (fs::temp_directory_path() / "sample-mode-XXXXXX").native();
+    runtime_ = ::mkdtemp(pattern.data());
+    runtime_variable_.emplace("XDG_RUNTIME_DIR", runtime_.native());
+  }
+  ~SampleModeTest() override { fs::remove_all(runtime_); }
+
+  fs::path Socket() const { return runtime_ / "qindrel" / "sample-site.sock"; }
+
+  static PageFetch FetchSearch(HttpClient& client, const std::string& host, int page = 1) {
+    return FetchPageWithReason(client, BuildSearchUrl(host, CityTable()[1], AnsiText("g110"), AnsiText("14"),
+                                                      AnsiText(std::to_string(page))));
+  }
+
+  fs::path runtime_;
+  std::optional<test::ScopedVariable> runtime_variable_;
+};
+
+bool Answers(const fs::path& socket) {
+  HttpClient client;
+  client.SetLocalSocket([&] { return socket.native(); });
+  return client.Fetch(AnsiText("http://127.0.0.1:8563/")).failure == FetchFailure::kNone;
+}
+
+// Waits up to five seconds for `condition`.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A server that another user could have put on the sample port first: it listens, and it would
+// answer whatever connects. Empty where the port is taken already.
+std::optional<int> Squatter() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(8563);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return fd;
+}
+
+TEST_F(SampleModeTest, TheFirstFetchStartsTheSiteOnAPrivateSocketNotThePort) {
+  const std::optional<int> squatter = Squatter();
+  HttpClient client;
+  SampleSite site;
+  UseSampleSiteFor(kSampleHost, client, site);
+  EXPECT_FALSE(fs::exists(Socket())) << "nothing is started before the first fetch";
+
+  for (int page = 1; page <= 2; ++page) {
+    const PageFetch fetched = FetchSearch(client, kSampleHost, page);
+    EXPECT_EQ(fetched.failure, FetchFailure::kNone);
+    EXPECT_NE(fetched.text.ToUtf8().find("<span"), std::string::npos) << fetched.text.ToUtf8();
+  }
+  struct stat directory {};
+  ASSERT_EQ(::stat(Socket().parent_path().c_str(), &directory), 0);
+  EXPECT_EQ(directory.st_mode & 0777, 0700u);
+  EXPECT_EQ(directory.st_uid, ::geteuid());
+  EXPECT_TRUE(fs::is_socket(Socket()));
+  if (squatter) {
+    EXPECT_LT(::accept(*squatter, nullptr, nullptr), 0) << "the server on the port was asked";
+    ::close(*squatter);
+  }
+}
+
+TEST_F(SampleModeTest, AnotherHostStartsNothing) {
+  const test::RefusedPort refused;
+  const std::string host = refused.Url("").substr(std::string("http://").size());
+  HttpClient client;
+  SampleSite site;
+  UseSampleSiteFor(host, client, site);
+  EXPECT_EQ(FetchSearch(client, host).failure, FetchFailure::kRefused);
+  EXPECT_FALSE(fs::exists(Socket().parent_path()));
+}
+
+TEST_F(SampleModeTest, OneSiteIsSharedAndEndsWithItsStarter) {
+  SampleSite second;
+  {
+    SampleSite first;
+    const std::string socket = first.Socket();
+    ASSERT_EQ(socket, Socket().native());
+    EXPECT_EQ(second.Socket(), socket);
+    EXPECT_TRUE(Answers(Socket()));
+  }
+  // The site that `second` used was the one `first` started.
+  EXPECT_FALSE(Answers(Socket()));
+  EXPECT_FALSE(fs::exists(Socket()));
+  EXPECT_EQ(second.Socket(), Socket().native());
+  EXPECT_TRUE(Answers(Socket()));
+}
+
+// However the starter ends (here without running any destructor), the site goes with it.
+TEST_F(SampleModeTest, TheSiteEndsWhenItsStarterDies) {
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    auto* site = new SampleSite;
+    ::_exit(site->Socket().empty() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Eventually([&] { return !Answers(Socket()); }));
+}
+
+TEST_F(SampleModeTest, NoSiteWhereItsDirectoryIsNotPrivate) {
+  fs::create_directory(Socket().parent_path());
+  fs::permissions(Socket().parent_path(), fs::perms(0755));
+  HttpClient client;
+  SampleSite site;
+  UseSampleSiteFor(kSampleHost, client, site);
+  EXPECT_EQ(FetchSearch(client, kSampleHost).failure, FetchFailure::kRefused);
+  EXPECT_FALSE(fs::exists(Socket()));
+}
+
+// Without a runtime directory of the user's own (root in a CI job, a cron job), the site's
+// socket lies in a folder of the user's own under /tmp.
+TEST_F(SampleModeTest, WithoutAPrivateRuntimeDirectoryTheSocketIsUnderTmp) {
+  fs::permissions(runtime_, fs::perms(0755));
+  for (const std::optional<std::string>& runtime : {std::optional<std::string>(), std::optional(runtime_.native()),
+                                                     std::optional<std::string>("relative/dir")}) {
+    SCOPED_TRACE(runtime.value_or("(unset)"));
+    const test::ScopedVariable variable("XDG_RUNTIME_DIR", runtime);
+    SampleSite site;
+    const fs::path expected = "/tmp/qindrel-" + std::to_string(::geteuid());
+    EXPECT_EQ(site.Socket(), (expected / "sample-site.sock").native());
+    struct stat directory {};
+    ASSERT_EQ(::lstat(expected.c_str(), &directory), 0);
+    EXPECT_EQ(directory.st_mode & 0777, 0700u);
+  }
+  EXPECT_FALSE(fs::exists(Socket().parent_path()));
+}
+
+}  // namespace
+}  // namespace qindrel::harvest
