@@ -59,10 +59,11 @@ class DebianPackage : public testing::Test {
   QString package_;
 };
 
-TEST_F(DebianPackage, CarriesTheProgramTheEngineAndWhatDescribesThem) {
+TEST_F(DebianPackage, CarriesTheProgramsTheEngineTheSampleSiteAndWhatDescribesThem) {
   const ToolRun contents = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package_});
   ASSERT_EQ(contents.exitCode, 0) << contents.output.toStdString();
   for (const char* path : {"./usr/bin/qindrel", "./usr/bin/qindrel-harvest", "./usr/" QINDREL_PRIVATE_LIBDIR "/SkinH_EL.dll",
+                           "./usr/" QINDREL_LIBEXECDIR "/qindrel/qindrel-sample-site",
                            "./usr/share/applications/qindrel.desktop",
                            "./usr/share/icons/hicolor/scalable/apps/qindrel.svg",
                            "./usr/share/icons/hicolor/64x64/apps/qindrel.png",

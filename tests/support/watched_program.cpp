@@ -15,6 +15,9 @@ WatchedRun RunWatched(const QString& program, const Surroundings& around) {
   environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QINDREL_WATCHER_PLUGINS));
   environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("qindrelwatcher"));
   if (!around.library_path.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.library_path);
+  for (const QString& setting : around.environment) {
+    environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+  }
   process.setProcessEnvironment(environment);
   if (!around.working_directory.isEmpty()) process.setWorkingDirectory(around.working_directory);
   if (around.file_size_limit) {

@@ -12,7 +12,8 @@ namespace qindrel::test {
 // What a run of a built program showed, as the window watcher inside it reported.
 struct WatchedRun {
   int exit_code = -1;  // -1 also when the program crashed
-  // the first main window: title, styleSheet, windowColor, rightToLeft
+  // the first main window: title, styleSheet, windowColor, rightToLeft; with
+  // QINDREL_WATCHER_CLICK also rows (column 1 of the list) and status
   std::optional<QJsonObject> window;
   std::optional<QJsonObject> box;     // a message box: title, text, icon, buttons, hasParent
   QString output;
@@ -26,6 +27,7 @@ struct Surroundings {
   QString library_path = {};       // LD_LIBRARY_PATH, when set
   QString working_directory = {};  // the directory it is started from, when set
   QStringList arguments = {};
+  QStringList environment = {};  // NAME=value settings added to the test's own environment
 };
 
 // Runs `program` with the window watcher, which answers its message boxes and closes its
