@@ -90,6 +90,16 @@ bool Answers(const fs::path& path) {
   return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
 }
 
+// `fd` moved above the standard descriptors, where a program started without some of them got
+// it: the site's standard input and output are set up by duplicating onto them, which would
+// otherwise replace the program to run or keep a pipe's close-on-exec flag.
+int AboveStandard(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ::close(fd);
+  return moved;
+}
+
 // The directory of the running program's executable, from the kernel's record of it.
 fs::path ProgramDirectory() {
   std::error_code error;
@@ -107,7 +117,7 @@ Descriptor OpenProgram() {
     struct stat info {};
     if (fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-      return Descriptor(fd.Release());
+      return Descriptor(AboveStandard(fd.Release()));
     }
   }
   return Descriptor();
@@ -169,11 +179,12 @@ std::string SampleSite::Socket() {
   int life[2];
   int ready[2];
   if (program.get() < 0 || ::pipe2(life, O_CLOEXEC) != 0) return {};
-  Descriptor life_read(life[0]);
+  Descriptor life_read(AboveStandard(life[0]));
   Descriptor life_write(life[1]);
   if (::pipe2(ready, O_CLOEXEC) != 0) return {};
   Descriptor ready_read(ready[0]);
-  Descriptor ready_write(ready[1]);
+  Descriptor ready_write(AboveStandard(ready[1]));
+  if (life_read.get() < 0 || ready_write.get() < 0) return {};
 
   // The site reads its standard input until every copy of the write end is closed, which
   // happens when this process ends however it ends; it tells on its standard output that it

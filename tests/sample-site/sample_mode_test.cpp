@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "harvest/city_table.h"
@@ -146,6 +149,62 @@ TEST_F(SampleModeTest, TheSiteEndsWhenItsStarterDies) {
   ASSERT_EQ(::waitpid(starter, &status, 0), starter);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(Eventually([&] { return !Answers(Socket()); }));
+}
+
+// A program started with its standard input and output closed (as some launchers do) keeps the
+// site it starts: the pipes that the site gets as its own input and output are not lost.
+TEST_F(SampleModeTest, AStarterWithoutStandardInputAndOutputKeepsItsSite) {
+  const pid_t starter = ::fork();
+  ASSERT_GE(starter, 0);
+  if (starter == 0) {
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    SampleSite site;
+    if (site.Socket().empty()) ::_exit(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::_exit(Answers(Socket()) ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no site came up; 2: the site ended at once";
+}
+
+// The request to the sample site is the one that the URL makes, Host header included; only the
+// connection goes to the socket, and never through a proxy.
+TEST_F(SampleModeTest, TheRequestKeepsItsUrlAndHostAndTakesNoProxy) {
+  const test::ScopedVariable proxy("http_proxy", "http://127.0.0.1:9");
+  const test::ScopedVariable no_proxy("no_proxy", "");
+  const fs::path socket_path = runtime_ / "recording.sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socket_path.c_str(), socket_path.native().size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  std::string request;
+  std::thread server([&] {
+    const int connection = ::accept(listener, nullptr, nullptr);
+    char bytes[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = ::read(connection, bytes, sizeof bytes);
+      if (got <= 0) break;
+      request.append(bytes, static_cast<size_t>(got));
+    }
+    constexpr std::string_view kReply = "HTTP/1.0 200 OK\r\n\r\n<title>t</title>";
+    (void)!::write(connection, kReply.data(), kReply.size());
+    ::close(connection);
+  });
+
+  HttpClient client;
+  client.SetLocalSocket([&] { return socket_path.native(); });
+  const FetchResult fetched = client.Fetch(AnsiText("http://127.0.0.1:8563/search/category/1/10/g110r14p2"));
+  server.join();
+  ::close(listener);
+  EXPECT_EQ(fetched.failure, FetchFailure::kNone);
+  EXPECT_EQ(fetched.body, "<title>t</title>");
+  EXPECT_TRUE(request.starts_with("GET /search/category/1/10/g110r14p2 HTTP/1.0\r\n")) << request;
+  EXPECT_NE(request.find("\r\nHost: 127.0.0.1:8563\r\n"), std::string::npos) << request;
 }
 
 TEST_F(SampleModeTest, NoSiteWhereItsDirectoryIsNotPrivate) {
