@@ -43,7 +43,11 @@ class SampleModeTest : public testing::Test {
     runtime_ = ::mkdtemp(pattern.data());
     runtime_variable_.emplace("XDG_RUNTIME_DIR", runtime_.native());
   }
-  ~SampleModeTest() override { fs::remove_all(runtime_); }
+  ~SampleModeTest() override {
+    // A site that is still ending may remove its socket meanwhile.
+    std::error_code ignored;
+    fs::remove_all(runtime_, ignored);
+  }
 
   fs::path Socket() const { return runtime_ / "qindrel" / "sample-site.sock"; }
 
