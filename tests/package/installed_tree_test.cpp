@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QFile>
@@ -329,11 +331,41 @@ TEST_F(InstalledPackage, AnotherHostThatIsClosedFailsThePageAndStartsNothing) {
   ExpectNothingLeft(window);
 
   const test::WatchedRun harvester =
-      Run({.environment = {closed}}, {QStringLiteral("/usr/bin/qindrel-harvest"), QStringLiteral("--delay"),
-                                      QStringLiteral("0"), QStringLiteral("-o"), QStringLiteral("/dev/null")});
+      Run({.environment = {closed}}, {QStringLiteral("/usr/bin/qindrel-harvest"), QStringLiteral("--ignore-robots"),
+                                      QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("-o"),
+                                      QStringLiteral("/dev/null")});
   EXPECT_EQ(harvester.exit_code, 1) << harvester.output.toStdString();
   EXPECT_TRUE(harvester.output.contains(QStringLiteral("连接被拒绝"))) << harvester.output.toStdString();
   ExpectNothingLeft(harvester);
+}
+
+// A sample site that is missing, or that others could have changed, is not started: the page
+// fails as a closed port does.
+TEST_F(InstalledPackage, WithoutATrustworthySampleSiteThePageFailsAsAClosedPort) {
+  const QString helper = destination_->path() + QStringLiteral("/usr/" QINDREL_LIBEXECDIR "/qindrel/qindrel-sample-site");
+  const QFile::Permissions shipped = QFile::permissions(helper);
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"writable by its group", [&] { QFile::setPermissions(helper, shipped | QFile::WriteGroup); }},
+      {"missing", [&] { QFile::remove(helper); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const test::WatchedRun window = Run({.environment = {kGenerate}}, {QStringLiteral("/usr/bin/qindrel")});
+    ASSERT_TRUE(window.window.has_value()) << window.output.toStdString();
+    EXPECT_TRUE(GeneratedRows(window).isEmpty());
+    EXPECT_EQ((*window.window)[QStringLiteral("status")].toString(), QStringLiteral("现在已经生成了0条地址！"));
+    ExpectNothingLeft(window);
+
+    const test::WatchedRun harvester =
+        Run({}, {QStringLiteral("/usr/bin/qindrel-harvest"), QStringLiteral("--ignore-robots"), QStringLiteral("--delay"),
+                 QStringLiteral("0"), QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(harvester.exit_code, 1) << harvester.output.toStdString();
+    EXPECT_TRUE(harvester.output.contains(QStringLiteral("连接被拒绝"))) << harvester.output.toStdString();
+  }
 }
 
 TEST_F(InstalledPackage, AnInvalidSiteHostIsNamedByBothPrograms) {
