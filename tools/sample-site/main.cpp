@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "listen_address.h"
+#include "process_name.h"
 #include "search_path.h"
 #include "site_answer.h"
 #include "stop_with_parent.h"
@@ -83,6 +84,7 @@ std::optional<std::pair<dev_t, ino_t>> SocketIdentity(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qindrel::sample_site::NameProcess("qindrel-sample-site");
   const std::optional<Listen> listen = ReadCommandLine(argc, argv);
   if (!listen) {
     std::fprintf(stderr, "usage: %s [host:port]   (default %s)\n       %s --socket /PATH\n", argv[0],
