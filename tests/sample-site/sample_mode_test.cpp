@@ -14,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "harvest/city_table.h"
 #include "harvest/fetch_page.h"
@@ -138,6 +141,38 @@ TEST_F(SampleModeTest, OneSiteIsSharedAndEndsWithItsStarter) {
   EXPECT_FALSE(Answers(Socket()));
   EXPECT_FALSE(fs::exists(Socket()));
   EXPECT_EQ(second.Socket(), Socket().native());
+  EXPECT_TRUE(Answers(Socket()));
+}
+
+// The sample sites that this process started and that still run.
+int SitesStartedHere() {
+  int sites = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::ifstream command(entry.path() / "cmdline");
+    std::string line;
+    std::string arguments;
+    if (!std::getline(stat, line) || !std::getline(command, arguments)) continue;
+    // pid (comm) state ppid ...: the parent is the second field after the name's last ')'.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == ::getpid() && arguments.starts_with("qindrel-sample-site")) ++sites;
+  }
+  return sites;
+}
+
+// Programs that reach their first fetch at the same moment start one site between them.
+TEST_F(SampleModeTest, StartersAtTheSameMomentStartOneSite) {
+  constexpr int kStarters = 4;
+  std::vector<SampleSite> sites(kStarters);
+  std::vector<std::string> sockets(kStarters);
+  std::vector<std::thread> starters;
+  for (int i = 0; i < kStarters; ++i) starters.emplace_back([&, i] { sockets[i] = sites[i].Socket(); });
+  for (std::thread& starter : starters) starter.join();
+  for (const std::string& socket : sockets) EXPECT_EQ(socket, Socket().native());
+  EXPECT_EQ(SitesStartedHere(), 1);
   EXPECT_TRUE(Answers(Socket()));
 }
 
