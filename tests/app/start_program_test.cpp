@@ -1,6 +1,9 @@
 // The program's run from start to exit: however the window closes, the loop ends normally.
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -157,6 +160,32 @@ TEST(StartProgramTest, AnInvalidSiteHostIsNamedInOneNoticeAndTheBuiltInHostServe
   EXPECT_EQ(StartProgram(), 0);
   EXPECT_EQ(notices_when_shown, 1u);
   EXPECT_EQ(notices.Seen().size(), 1u);
+}
+
+// With the built-in host, the window starts the sample site at its first fetch, not before, and
+// ends it when it ends.
+TEST(StartProgramTest, TheSampleSiteStartsAtTheFirstFetchAndEndsWithTheProgram) {
+  if (harvest::DefaultSiteHost() != "127.0.0.1:8563") GTEST_SKIP() << "a build for another site host";
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const test::ScopedVariable runtime_variable("XDG_RUNTIME_DIR", runtime.path().toStdString());
+  const test::ScopedVariable site_variable("QINDREL_SITE_HOST", std::nullopt);
+  const QString socket = runtime.filePath(QStringLiteral("qindrel/sample-site.sock"));
+  bool before_fetch = true;
+  bool after_fetch = false;
+  int rows = 0;
+  bool closed_by_guard = false;
+  EXPECT_EQ(RunProgramAndClose([&](MainWindow& window) {
+    before_fetch = QFileInfo::exists(socket);
+    window.GenerateButton().click();
+    rows = window.RowCount();
+    after_fetch = QFileInfo::exists(socket);
+    window.close();
+  }, &closed_by_guard), 0);
+  EXPECT_FALSE(before_fetch);
+  EXPECT_TRUE(after_fetch);
+  EXPECT_GE(rows, 10);
+  EXPECT_FALSE(QFileInfo::exists(socket)) << "the site outlived the program";
 }
 
 TEST(StartProgramTest, AValidSiteHostAsksNothing) {
