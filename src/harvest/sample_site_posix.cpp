@@ -43,7 +43,7 @@ class Descriptor {
   ~Descriptor() { Reset(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
+  int Get() const { return fd_; }
   int Release() { return std::exchange(fd_, -1); }
   void Reset() {
     if (fd_ >= 0) ::close(fd_);
@@ -83,11 +83,11 @@ bool FitsSocketAddress(const fs::path& path) { return path.native().size() < siz
 // Whether a server listens on the socket at `path`.
 bool Answers(const fs::path& path) {
   const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0 || !FitsSocketAddress(path)) return false;
+  if (fd.Get() < 0 || !FitsSocketAddress(path)) return false;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.native().size());
-  return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  return ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
 }
 
 // `fd` moved above the standard descriptors, where a program started without some of them got
@@ -115,7 +115,7 @@ Descriptor OpenProgram() {
     if (directory.empty()) continue;
     Descriptor fd(::open((directory / kProgramName).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd.get() >= 0 && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+    if (fd.Get() >= 0 && ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_uid == 0 || info.st_uid == ::geteuid()) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
       return Descriptor(AboveStandard(fd.Release()));
     }
@@ -170,7 +170,7 @@ std::string SampleSite::Socket() {
   // One program at a time starts the site; the others wait here and then find it answering.
   const fs::path lock_path = *directory / "sample-site.lock";
   const Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.get() < 0 || ::flock(lock.get(), LOCK_EX) != 0) return {};
+  if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX) != 0) return {};
   if (Answers(socket)) return socket;
 
   // A site of ours that no longer answers is gone for good.
@@ -178,13 +178,13 @@ std::string SampleSite::Socket() {
   const Descriptor program = OpenProgram();
   int life[2];
   int ready[2];
-  if (program.get() < 0 || ::pipe2(life, O_CLOEXEC) != 0) return {};
+  if (program.Get() < 0 || ::pipe2(life, O_CLOEXEC) != 0) return {};
   Descriptor life_read(AboveStandard(life[0]));
   Descriptor life_write(life[1]);
   if (::pipe2(ready, O_CLOEXEC) != 0) return {};
   Descriptor ready_read(ready[0]);
   Descriptor ready_write(AboveStandard(ready[1]));
-  if (life_read.get() < 0 || ready_write.get() < 0) return {};
+  if (life_read.Get() < 0 || ready_write.Get() < 0) return {};
 
   // The site reads its standard input until every copy of the write end is closed, which
   // happens when this process ends however it ends; it tells on its standard output that it
@@ -192,8 +192,8 @@ std::string SampleSite::Socket() {
   // swapped in between.
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_adddup2(&files, life_read.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&files, ready_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&files, life_read.Get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&files, ready_write.Get(), STDOUT_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -204,7 +204,7 @@ std::string SampleSite::Socket() {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  const std::string executable = "/proc/self/fd/" + std::to_string(program.get());
+  const std::string executable = "/proc/self/fd/" + std::to_string(program.Get());
   std::string argument0 = kProgramName;
   std::string option = "--socket";
   std::string socket_argument = socket.native();
@@ -219,7 +219,7 @@ std::string SampleSite::Socket() {
   life_read.Reset();
   ready_write.Reset();
 
-  if (!ReadLine(ready_read.get(), std::chrono::steady_clock::now() + kStartWait) || !Answers(socket)) {
+  if (!ReadLine(ready_read.Get(), std::chrono::steady_clock::now() + kStartWait) || !Answers(socket)) {
     EndStarted();
     return {};
   }
