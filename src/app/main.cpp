@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/qt_plugin_paths.h"
 #include "app/start_program.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
   char name[] = "qindrel";
   char* qt_argv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : name, nullptr};
   int qt_argc = 1;
+  qindrel::app::UseQtPluginPathsOnly();
   QApplication app(qt_argc, qt_argv);
   return qindrel::app::StartProgram();
 }

@@ -1,7 +1,7 @@
 // A Qt generic plugin for tests that start a built program. Loaded through QT_PLUGIN_PATH and
 // QT_QPA_GENERIC_PLUGINS=qindrelwatcher, it writes to stdout, one JSON object a line, what
 // each message box showed (and answers it), and how the first main window came up (and
-// closes it, which ends the program as a user's close would).
+// paints it once, then closes it, which ends the program as a user's close would).
 
 #include <QApplication>
 #include <QGenericPlugin>
@@ -42,6 +42,7 @@ class WindowWatcher : public QObject {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!window->isVisible() || qobject_cast<QMessageBox*>(window) != nullptr) continue;
       killTimer(timer_);
+      window->grab();  // painted once, as on a screen: what painting loads is loaded
       Report("window", {{"title", window->windowTitle()},
                         {"styleSheet", qApp->styleSheet()},
                         {"windowColor", window->palette().color(QPalette::Window).name()},
