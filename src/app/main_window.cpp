@@ -241,7 +241,10 @@ void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
   QEventLoop loop;
   std::thread worker([&] {
     fetch();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // By name: the queued call is then made and freed inside Qt alone. A functor would be
+    // freed by whichever thread lets go of it last, counted in Qt's code, where a race
+    // checker cannot see the count.
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
   {
     // Paint, timers, the window system's own messages and a screen reader's reading go on, so
