@@ -205,7 +205,7 @@ void MainWindow::ConnectHandlers() {
   const auto queued = [this](QWidget* source, std::function<void()> handler) {
     return [this, source, handler = std::move(handler)] { handlers_.Run(source, handler); };
   };
-  // The window takes no input while the page is fetched; the cursor says so.
+  // Input waits while the page is fetched; the cursor says so.
   const auto waiting = [](std::function<void()> harvest) {
     return [harvest = std::move(harvest)] {
       QApplication::setOverrideCursor(Qt::WaitCursor);
