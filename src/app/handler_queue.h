@@ -1,20 +1,36 @@
 #pragma once
 
+#include <QWidget>
+#include <cstddef>
 #include <deque>
 #include <functional>
 
 namespace qindrel::app {
 
-// Runs the window's handlers one at a time, in the order they were asked for. A handler asked
-// for while another runs (a click that arrives while a page is fetched, or while a notice is
-// open, as a screen reader's Press may) runs once that one has ended, never inside it.
+// Whether a control takes input now: enabled and shown, as it must be for a click to reach it.
+inline bool TakesInput(const QWidget& control) { return control.isEnabled() && control.isVisible(); }
+
+// Runs the window's handlers one at a time, and the input that arrives while one runs after it,
+// in arrival order. Input is kept while a page is fetched (keys, clicks, a screen reader's
+// presses, a close), or while a notice is open (a screen reader's press on the window below);
+// each is judged when its turn comes, against the window as it is then.
 class HandlerQueue {
  public:
-  void Run(std::function<void()> handler);
+  // Runs `handler` of `source` now; while another handler runs, keeps it for its turn, when
+  // it runs only if `source` still takes input.
+  void Run(QWidget* source, std::function<void()> handler);
+  // Keeps `input` for its turn: after the handler that runs now and what was kept before it.
+  void Hold(std::function<void()> input);
+  // Drops what is kept: once the window has closed, nothing given after the close is handled.
+  void Clear() { waiting_.clear(); }
   bool Busy() const { return running_; }
 
  private:
+  // Far more than anyone can give during the longest fetch; input beyond it is dropped.
+  static constexpr std::size_t kMaxWaiting = 100'000;
+
   bool running_ = false;
+  bool draining_ = false;
   std::deque<std::function<void()>> waiting_;
 };
 

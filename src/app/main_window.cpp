@@ -17,6 +17,7 @@
 
 #include "app/city_list.h"
 #include "app/fetch_log.h"
+#include "app/held_input.h"
 #include "app/list_actions.h"
 #include "app/program_font.h"
 #include "app/qt_text.h"
@@ -145,7 +146,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
-  auto* page = new QWidget;
+  // In the window from the start: a control's accessible interface is made (and kept) as soon as
+  // the control is named, and the buttons' interface depends on the window they are in.
+  auto* page = new QWidget(tabs_);
 
   auto* choice = MakeFrame(page, "分组框1", QRect(2, 30, 305, 106), QStringLiteral("选择信息："));
   placement.Place(choice);
@@ -181,7 +184,7 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
 }
 
 QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
-  auto* page = new QWidget;
+  auto* page = new QWidget(tabs_);
   auto* notes = MakeFrame(page, "分组框7", QRect(5, 22, 475, 370));
   placement.Place(notes);
 
@@ -199,10 +202,10 @@ QWidget* MainWindow::BuildNotesPage(TabPagePlacement& placement) {
 
 void MainWindow::ConnectHandlers() {
   // Every handler goes through the queue, so none runs inside another.
-  const auto queued = [this](std::function<void()> handler) {
-    return [this, handler = std::move(handler)] { handlers_.Run(handler); };
+  const auto queued = [this](QWidget* source, std::function<void()> handler) {
+    return [this, source, handler = std::move(handler)] { handlers_.Run(source, handler); };
   };
-  // The window takes no input while the page is fetched; the cursor says so.
+  // Input waits while the page is fetched; the cursor says so.
   const auto waiting = [](std::function<void()> harvest) {
     return [harvest = std::move(harvest)] {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -210,27 +213,27 @@ void MainWindow::ConnectHandlers() {
       QApplication::restoreOverrideCursor();
     };
   };
-  connect(generateButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.Generate(); })));
-  connect(nextPageButton_, &QPushButton::clicked, this, queued(waiting([this] { run_.NextPage(); })));
-  connect(cancelButton_, &QPushButton::clicked, this, queued([this] { Cancel(*resultList_, *this, values_.harvest); }));
-  connect(exportButton_, &QPushButton::clicked, this, queued([] { ExportNotice(); }));
+  connect(generateButton_, &QPushButton::clicked, this, queued(generateButton_, waiting([this] { run_.Generate(); })));
+  connect(nextPageButton_, &QPushButton::clicked, this, queued(nextPageButton_, waiting([this] { run_.NextPage(); })));
+  connect(cancelButton_, &QPushButton::clicked, this,
+          queued(cancelButton_, [this] { Cancel(*resultList_, *this, values_.harvest); }));
+  connect(exportButton_, &QPushButton::clicked, this, queued(exportButton_, [] { ExportNotice(); }));
   for (auto copy : {&ResultList::RowsAreaDoubleClicked, &ResultList::CopyKeyPressed}) {
-    connect(resultList_, copy, this, queued([this] { CopyAddress(*resultList_, values_.last_selection); }));
+    connect(resultList_, copy, this,
+            queued(resultList_, [this] { CopyAddress(*resultList_, values_.last_selection); }));
   }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A close asked for while a handler runs (Esc or the close button during a fetch) closes the
-  // window once that handler has ended.
-  if (handlers_.Busy() && !closeApproved_) {
+  // A close asked for while a handler runs (Esc or the close button during a fetch) takes its
+  // turn after it, among the input given meanwhile; what was given after the close is dropped
+  // once the window has closed, so the program asks for nothing more.
+  if (handlers_.Busy()) {
     event->ignore();
-    handlers_.Run([this] {
-      closeApproved_ = true;
-      close();
-      closeApproved_ = false;
-    });
+    handlers_.Hold([this] { close(); });
     return;
   }
+  handlers_.Clear();
   QWidget::closeEvent(event);
 }
 
@@ -238,11 +241,19 @@ void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
   QEventLoop loop;
   std::thread worker([&] {
     fetch();
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // By name: the queued call is then made and freed inside Qt alone. A functor would be
+    // freed by whichever thread lets go of it last, counted in Qt's code, where a race
+    // checker cannot see the count.
+    QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
   });
-  // Paint, timers and the window system's own messages go on, so the window never looks hung;
-  // keys, clicks and closes stay queued, in their order, until the page has been processed.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  {
+    // Paint, timers, the window system's own messages and a screen reader's reading go on, so
+    // the window never looks hung. Input from every source is kept in one queue, in the order
+    // it came: Qt's own holding of user input would let a screen reader's presses, which come
+    // over D-Bus, overtake the keys and clicks it holds.
+    const HeldInput held(handlers_);
+    loop.exec();
+  }
   worker.join();
 }
 

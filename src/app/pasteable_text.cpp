@@ -9,7 +9,7 @@ QString PasteableText(const QString& text) {
   kept.reserve(text.size());
   // Every character left out is a single UTF-16 unit, so a surrogate is never one of them.
   for (const QChar c : text) {
-    if (!text::IsControlCharacter(c.unicode()) && !text::IsBidiControl(c.unicode())) kept.append(c);
+    if (!text::IsHiddenControl(c.unicode())) kept.append(c);
   }
   return kept;
 }

@@ -1,7 +1,9 @@
 #include "app/window_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -23,12 +25,56 @@ class UntitledFrameAccessible : public QAccessibleWidget {
   }
 };
 
+// A button of the main window as a screen reader sees it, whose Press the window takes as one
+// more input: it asks the window first (ScreenReaderPressEvent), which may keep it for later,
+// and otherwise clicks as Qt's own button does, with the pressed look for a moment.
+class WindowButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit WindowButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.pressed = Button().isDown();
+    state.defaultButton = Button().isDefault();
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (Button().isEnabled()) names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& action) override {
+    if (action != pressAction()) {
+      QAccessibleWidget::doAction(action);
+      return;
+    }
+    if (!Button().isEnabled()) return;
+    QEvent press(ScreenReaderPressEvent());
+    press.ignore();
+    QCoreApplication::sendEvent(&Button(), &press);
+    if (!press.isAccepted()) Button().animateClick();
+  }
+
+ private:
+  QPushButton& Button() const { return *static_cast<QPushButton*>(widget()); }
+};
+
+bool InMainWindow(const QWidget& widget) {
+  const QWidget* window = widget.window();
+  return window != nullptr && window->metaObject()->inherits(main_window_class);
+}
+
 QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
   // A plain top-level widget reads as filler; screen readers take a frame for the window.
   if (className == QLatin1StringView(main_window_class->className())) {
     return new QAccessibleWidget(widget, QAccessible::Window);
+  }
+  if (className == QLatin1StringView("QPushButton") && InMainWindow(*widget)) {
+    return new WindowButtonAccessible(static_cast<QPushButton*>(widget));
   }
   if (className == QLatin1StringView("QGroupBox")) {
     const auto* box = static_cast<QGroupBox*>(widget);
@@ -43,6 +89,11 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
 }
 
 }  // namespace
+
+QEvent::Type ScreenReaderPressEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 void InstallWindowAccessibility(const QMetaObject& main_window) {
   if (main_window_class == nullptr) QAccessible::installFactory(WindowAccessibleFactory);

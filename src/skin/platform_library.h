@@ -8,8 +8,8 @@ namespace qindrel::skin::platform {
 using Function = void (*)();
 
 // Loads the shared library at `path`. Null when it cannot be loaded; for anything but a
-// regular file (or a link to one), which could block the loader for good (a FIFO) or is no
-// library at all; for a file that someone other than root or the running user owns, or that
+// regular file, which could block the loader for good (a FIFO), is no library at all, or (a
+// symbolic link) points wherever the one who made it chose; for a file that someone other than root or the running user owns, or that
 // group or others may write; and for a library file cut short, which the loader would map and
 // then fault on.
 void* OpenLibraryFile(const std::filesystem::path& path);

@@ -46,9 +46,10 @@ bool OnlyTrustedCanWrite(const struct stat& info) {
 // A regular file that only root or the running user may write, whole as far as its headers
 // tell, open for reading; -1 for anything else. Opened without blocking, so that a FIFO put
 // in its place cannot hold the start in open() waiting for a writer; judged by the descriptor,
-// which is also what gets loaded.
+// which is also what gets loaded. A symbolic link is refused: whoever could put it there
+// chose its target, and the target's owner says nothing about who did.
 int OpenLoadableFile(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && OnlyTrustedCanWrite(info) && !IsCutShort(fd, info)) {

@@ -1,7 +1,9 @@
 // While a page is fetched the window stays alive: it paints and runs its timers, and what the
 // user does meanwhile is handled after the page, in order, never inside the harvest.
+#include <QAccessible>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -85,6 +87,83 @@ TEST_F(FetchWaitTest, CloseDuringTheWaitClosesAfterThePage) {
   EXPECT_EQ(window_->RowCount(), 2);
   EXPECT_FALSE(window_->isVisible());
 }
+
+// One input given during the wait: a click or a key as the window system delivers it, a screen
+// reader's Press, or a close.
+struct Input {
+  enum Kind { kClick, kPress, kEscape, kClose } kind;
+  const char* button = nullptr;
+};
+
+struct HeldInputCase {
+  const char* name;
+  std::vector<Input> during_wait;
+  int requests;  // pages asked for in all
+  int rows;
+  bool next_page_enabled;
+  bool open;
+};
+
+class HeldInputTest : public FetchWaitTest, public testing::WithParamInterface<HeldInputCase> {
+ protected:
+  void Give(const Input& input) {
+    QWindow* handle = window_->windowHandle();
+    switch (input.kind) {
+      case Input::kClick: {
+        const auto* button = Find<QPushButton>(input.button);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, button->mapTo(window_.get(), button->rect().center()));
+        break;
+      }
+      case Input::kPress:
+        QAccessible::queryAccessibleInterface(Find<QPushButton>(input.button))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        break;
+      case Input::kEscape:
+        QTest::keyClick(handle, Qt::Key_Escape);
+        break;
+      case Input::kClose:
+        window_->close();
+        break;
+    }
+  }
+};
+
+// Whatever its source, input given during the wait is handled after the page in the order it
+// came, each against the window as it is when its turn comes; a close drops what came after it.
+TEST_P(HeldInputTest, IsHandledAfterThePageInArrivalOrder) {
+  const HeldInputCase& c = GetParam();
+  HoldThePage(ResultPage("美食", Addresses(3, "建国路")));
+  DuringTheWait([this, &c] {
+    for (const Input& input : c.during_wait) Give(input);
+    EXPECT_EQ(window_->RowCount(), 0) << "handled before the page";
+    EXPECT_TRUE(window_->isVisible()) << "closed before the page";
+  });
+
+  Click("按钮_生成");
+
+  EXPECT_TRUE(ran_during_wait);
+  EXPECT_EQ(RequestedUrls().size(), static_cast<size_t>(c.requests));
+  EXPECT_EQ(window_->RowCount(), c.rows);
+  EXPECT_EQ(Find("按钮_下一页")->isEnabled(), c.next_page_enabled);
+  EXPECT_EQ(window_->isVisible(), c.open);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, HeldInputTest,
+    testing::Values(
+        // 取消 disables 下一页, so the Press on it that follows does nothing, as a click would.
+        HeldInputCase{"PressCancelThenNextPage", {{Input::kPress, "按钮_取消"}, {Input::kPress, "按钮_下一页"}}, 1, 0,
+                      false, true},
+        HeldInputCase{"ClickCancelThenPressNextPage", {{Input::kClick, "按钮_取消"}, {Input::kPress, "按钮_下一页"}}, 1,
+                      0, false, true},
+        // In the other order, 下一页 fetches its page first and 取消 then empties the list.
+        HeldInputCase{"PressNextPageThenClickCancel", {{Input::kPress, "按钮_下一页"}, {Input::kClick, "按钮_取消"}}, 2,
+                      0, false, true},
+        HeldInputCase{"CloseThenPressNextPage", {{Input::kClose}, {Input::kPress, "按钮_下一页"}}, 1, 3, true, false},
+        HeldInputCase{"EscapeThenClickNextPage", {{Input::kEscape}, {Input::kClick, "按钮_下一页"}}, 1, 3, true, false},
+        HeldInputCase{"ClickNextPageThenClose", {{Input::kClick, "按钮_下一页"}, {Input::kClose}}, 2, 6, true, false}),
+    [](const testing::TestParamInfo<HeldInputCase>& info) { return std::string(info.param.name); });
 
 // The window repaints while it waits: a change made during the wait reaches the screen then.
 TEST_F(FetchWaitTest, TheWindowPaintsDuringTheWait) {

@@ -56,8 +56,8 @@ TEST_F(ListActionsTest, AnEmptyAddressCopiesAnEmptyTextAndConfirms) {
   ExpectOneNotice(kCopied);
 }
 
-// A page can put characters in an address that steer a terminal or turn text around; they
-// never reach the clipboard, while the row keeps them.
+// A page can put characters in an address that steer a terminal, turn text around or break its
+// line; they never reach the clipboard, while the row keeps them.
 TEST_F(ListActionsTest, WhatCouldSteerWhereItIsPastedIsLeftOut) {
   struct Case {
     std::string address;
@@ -68,8 +68,11 @@ TEST_F(ListActionsTest, WhatCouldSteerWhereItIsPastedIsLeftOut) {
       {"\t路\x01\x1f" "2号\x7f", QStringLiteral("美食路2号")},
       {"\u202e号3路\u202c \u2066x\u2069\u202a", QStringLiteral("美食号3路 x")},
       {"\u0085路\u009b4号\u0080\u009f", QStringLiteral("美食路4号")},
+      // The marks that turn text around, and the line and paragraph separators.
+      {"\u200e路\u061c5号\u200f\u2028\u2029", QStringLiteral("美食路5号")},
       // Neighbours of what is left out, and a character outside the basic plane, stay.
-      {"\u200f路\u00a05号\u2065\u206a\u2029\U0001F600 ~", QStringLiteral("美食\u200f路\u00a05号\u2065\u206a\u2029\U0001F600 ~")},
+      {"\u200d路\u061b\u00a06号\u2065\u206a\u2027\u202f\U0001F600 ~",
+       QStringLiteral("美食\u200d路\u061b\u00a06号\u2065\u206a\u2027\u202f\U0001F600 ~")},
   };
   std::vector<std::string> addresses;
   for (const Case& c : cases) addresses.push_back(c.address);

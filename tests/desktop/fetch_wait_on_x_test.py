@@ -33,10 +33,14 @@ class HeldSite:
     def __init__(self):
         self.requested = threading.Event()
         self.released = threading.Event()
+        self.count = 0  # requests so far
+        lock = threading.Lock()
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
+                with lock:
+                    site.count += 1
                 site.requested.set()
                 site.released.wait(HOLD_LIMIT)
                 self.send_response(200)

@@ -117,6 +117,7 @@ TEST(TerminalSafe, EscapesWhatATerminalWouldObey) {
       {"a\tb\nc\r\nd\re", TerminalLines::kRecords, "a\tb\nc\r\nd\\x0De"},
       {"\xc2\x9b" "31m", TerminalLines::kRecords, "\\u009B31m"},          // C1 CSI
       {"abc\u202edef\u2066", TerminalLines::kOneLine, "abc\\u202Edef\\u2066"},  // bidirectional
+      {"\u200eA\u061cB\u200f\u2028\u2029", TerminalLines::kRecords, "\\u200EA\\u061CB\\u200F\\u2028\\u2029"},
       {"\xff\xe4\xb8", TerminalLines::kOneLine, "\\xFF\\xE4\\xB8"},    // no UTF-8
       {"back\\slash", TerminalLines::kOneLine, "back\\slash"},
   };

@@ -1,6 +1,9 @@
 // The reason a fetch gives with its result, for callers that report failed pages, and the
 // cancel flag that abandons a fetch. The body stays what the window's fetch gives.
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,22 +110,34 @@ TEST(FetchReason, APageThatIsNoUtf8IsToldFromAnEmptyOne) {
   }
 }
 
+volatile std::sig_atomic_t cancel_by_signal = 0;
+
+extern "C" void SetCancel(int) { cancel_by_signal = 1; }
+
+// The flag is set as the harvester sets it: by a signal handler, on the thread that fetches.
 TEST(FetchCancel, AbandonsAFetchThatWaitsWithinASecond) {
   RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nstart", true}});
-  volatile std::sig_atomic_t cancel = 0;
+  cancel_by_signal = 0;
+  struct sigaction action {};
+  action.sa_handler = SetCancel;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
   FetchLimits limits = QuickLimits();
   limits.stall_seconds = 60;
-  limits.cancel = &cancel;
+  limits.cancel = &cancel_by_signal;
   HttpClient client(limits);
 
-  std::thread canceller([&] {
+  std::thread canceller([fetcher = pthread_self()] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    cancel = 1;
+    pthread_kill(fetcher, SIGUSR1);
   });
   const auto start = std::chrono::steady_clock::now();
   const FetchResult result = client.Fetch(AnsiText(server.Url("/slow")));
   const auto took = std::chrono::steady_clock::now() - start;
   canceller.join();
+  sigaction(SIGUSR1, &before, nullptr);
 
   EXPECT_EQ(result.failure, FetchFailure::kCancelled);
   EXPECT_TRUE(result.body.empty());

@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "skin/apply_skin.h"
+#include "skin/skin_library.h"
 #include "helpers/missing_entry_text.h"
 #include "support/message_box_closer.h"
 
@@ -17,6 +20,10 @@ using test::MessageBoxCloser;
 using test::SeenBox;
 
 TEST(ApplySkin, WithoutLoadableLibraryShowsTheErrorAndTellsToStop) {
+  // The packaged engine's place is fixed when the program is built, outside the build tree: an
+  // engine installed there on this machine would stand in, and the test would prove nothing.
+  const std::filesystem::path packaged = SkinLibraryPath(PackagedEngineDirectory());
+  ASSERT_FALSE(std::filesystem::exists(packaged)) << packaged << " is installed on this machine";
   const QString blocker = QCoreApplication::applicationDirPath() + QStringLiteral("/SkinH_EL.dll");
   ASSERT_TRUE(QDir().mkpath(blocker));
   ASSERT_TRUE(QDir(blocker).isEmpty());

@@ -182,6 +182,36 @@ TEST(Program, ACopyLoadsNothingFromTheFoldersAroundIt) {
   ExpectSkin11Window(RunWatched(copy.program()));
 }
 
+// A symbolic link under the library's name beside the program is not followed, whoever owns
+// what it points to: the one who made the link chose that. It counts as present, so nothing is
+// written in its place either.
+TEST(Program, ALinkUnderTheLibraryNameIsNotFollowed) {
+  const ProgramCopy copy;
+  const QString link = LibraryIn(copy.directory());
+  ASSERT_TRUE(QFile::link(QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY), link));
+
+  ExpectMissingLibraryStop(RunWatched(copy.program()));
+
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral(QINDREL_EXIT_ON_LOAD_LIBRARY));
+}
+
+// Qt's plugins come from Qt's own folder and QT_PLUGIN_PATH, never from beside the program:
+// plugins planted in a copy's folder, where Qt looks by default, never run. The window is
+// painted, which looks for image formats, and the platform asked for first is one that only the
+// planted plugin offers, as a platform that is not installed would be.
+TEST(Program, QtPluginsBesideACopyAreNotLoaded) {
+  const ProgramCopy copy;
+  const QDir directory(copy.directory());
+  for (const auto& [folder, plugin] : {std::pair{"imageformats", QINDREL_PLANTED_IMAGE_PLUGIN},
+                                       std::pair{"platforms", QINDREL_PLANTED_PLATFORM_PLUGIN}}) {
+    ASSERT_TRUE(directory.mkdir(QLatin1StringView(folder)));
+    ASSERT_TRUE(QFile::copy(QLatin1StringView(plugin),
+                            directory.filePath(QLatin1StringView(folder) + QStringLiteral("/libplanted.so"))));
+  }
+
+  ExpectSkin11Window(RunWatched(copy.program(), {.platform = QStringLiteral("qindrelplanted;offscreen")}));
+}
+
 // A library beside the program that someone else could have written or could still change is
 // not loaded; with no packaged engine, the start stops with the error instead of running it.
 TEST(Program, ALibraryOthersCouldHaveWrittenIsNotLoaded) {

@@ -11,7 +11,7 @@ namespace qindrel::test {
 WatchedRun RunWatched(const QString& program, const Surroundings& around) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), around.platform);
   environment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(QINDREL_WATCHER_PLUGINS));
   environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("qindrelwatcher"));
   if (!around.library_path.isEmpty()) environment.insert(QStringLiteral("LD_LIBRARY_PATH"), around.library_path);

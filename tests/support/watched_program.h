@@ -19,7 +19,7 @@ struct WatchedRun {
   QString output;
 };
 
-// How a test starts the program, besides offscreen with the window watcher.
+// How a test starts the program, besides with the window watcher.
 struct Surroundings {
   // The program cannot write a file beyond that many bytes: the way to deny it its own
   // directory even when the tests run as root, for whom no permission bit is a barrier.
@@ -28,6 +28,7 @@ struct Surroundings {
   QString working_directory = {};  // the directory it is started from, when set
   QStringList arguments = {};
   QStringList environment = {};  // NAME=value settings added to the test's own environment
+  QString platform = QStringLiteral("offscreen");  // QT_QPA_PLATFORM
 };
 
 // Runs `program` with the window watcher, which answers its message boxes and closes its

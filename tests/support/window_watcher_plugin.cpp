@@ -1,8 +1,9 @@
 // A Qt generic plugin for tests that start a built program. Loaded through QT_PLUGIN_PATH and
 // QT_QPA_GENERIC_PLUGINS=qindrelwatcher, it writes to stdout, one JSON object a line, what
-// each message box showed (and answers it), and how the first main window came up (and
-// closes it, which ends the program as a user's close would). Where QINDREL_WATCHER_CLICK names
-// a button of the window, the watcher clicks it first and reports the list's rows after.
+// each message box showed (and answers it), and how the first main window came up (and paints
+// it once, then closes it, which ends the program as a user's close would). Where
+// QINDREL_WATCHER_CLICK names a button of the window, the watcher clicks it first and reports
+// the list's rows after.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,6 +60,7 @@ class WindowWatcher : public QObject {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!window->isVisible() || qobject_cast<QMessageBox*>(window) != nullptr) continue;
       killTimer(timer_);
+      window->grab();  // painted once, as on a screen: what painting loads is loaded
       QJsonObject details{{"title", window->windowTitle()},
                           {"styleSheet", qApp->styleSheet()},
                           {"windowColor", window->palette().color(QPalette::Window).name()},

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "harvest/http_client.h"
+#include "harvest/http_library.h"
 #include "harvest/sample_site.h"
 #include "harvest_loop.h"
 #include "options.h"
@@ -42,6 +43,7 @@ void Say(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace qindrel;
+  const harvest::HttpLibrary http_library;
   const cli::CommandLine command_line = cli::ParseCommandLine(argc, argv);
   if (!command_line.options) {
     std::fputs(command_line.text.c_str(), command_line.to_standard_output ? stdout : stderr);

@@ -8,13 +8,6 @@
 namespace qindrel::cli {
 namespace {
 
-// Besides controls and the bidirectional embeddings, the marks that turn text around and the
-// line and paragraph separators, which a terminal may take as a new line.
-bool IsControlOrBidi(char32_t c) {
-  return text::IsControlCharacter(c) || text::IsBidiControl(c) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         c == 0x2028 || c == 0x2029;
-}
-
 void AppendEscape(std::string& out, const char* format, unsigned value) {
   char escape[12];
   std::snprintf(escape, sizeof escape, format, value);
@@ -45,7 +38,7 @@ std::string TerminalSafe(std::string_view utf8, TerminalLines lines) {
     if (c == 0) {
       AppendEscape(out, "\\x%02X", byte);
       ++p;
-    } else if (IsControlOrBidi(c)) {
+    } else if (text::IsHiddenControl(c)) {
       AppendEscape(out, "\\u%04X", static_cast<unsigned>(c));
       p += length;
     } else {
