@@ -76,7 +76,7 @@ class Relay:
     def __init__(self, upstream, answer=None):
         self.upstream = upstream
         self.answer = answer or (lambda path, count: None)
-        self.requests = []  # (path, monotonic time)
+        self.requests = []  # (path, monotonic time, User-Agent)
         self.lock = threading.Lock()
         self.closing = threading.Event()
         relay = self
@@ -84,8 +84,8 @@ class Relay:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 with relay.lock:
-                    count = sum(1 for path, _ in relay.requests if path == self.path) + 1
-                    relay.requests.append((self.path, time.monotonic()))
+                    count = sum(1 for path, _, _ in relay.requests if path == self.path) + 1
+                    relay.requests.append((self.path, time.monotonic(), self.headers.get("User-Agent")))
                 reply = relay.answer(self.path, count)
                 if callable(reply):
                     reply = reply(relay.closing)
@@ -123,11 +123,15 @@ class Relay:
 
     def paths(self):
         with self.lock:
-            return [path for path, _ in self.requests]
+            return [path for path, _, _ in self.requests]
 
     def times(self):
         with self.lock:
-            return [t for _, t in self.requests]
+            return [t for _, t, _ in self.requests]
+
+    def agents(self):
+        with self.lock:
+            return {agent for _, _, agent in self.requests}
 
     def close(self):
         self.closing.set()
@@ -339,17 +343,28 @@ class HarvestCliTest(unittest.TestCase):
         self.assertEqual(relay.paths()[1:], ["/search/category/2/10/g134r5951p1"] * 2)
 
     def test_robots_txt_is_obeyed(self):
+        forbid = b"User-agent: *\nDisallow: /search\n"
         cases = [
             # (robots.txt answer, extra arguments, exit status, a search requested)
-            ((200, [], b"User-agent: *\nDisallow: /search\n"), [], 3, False),
-            ((200, [], b"User-agent: Mozilla\nDisallow: /search/category/\n"), [], 3, False),
+            ((200, [], forbid), [], 3, False),
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: QINDREL-harvest\nDisallow: /search/\n"), [], 3, False),
+            # A browser's group binds browsers, not the harvester, which names itself ...
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: Mozilla\nDisallow: /search/\n"), [], 0, True),
+            # ... unless it is told to call itself one.
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: Mozilla\nDisallow: /search/\n"),
+             ["--user-agent", "Mozilla/5.0 (X11; Linux x86_64)"], 3, False),
             ((200, [], b"User-agent: OtherBot\nDisallow: /\n"), [], 0, True),
-            ((200, [], b"User-agent: *\nDisallow: /\n"), ["--ignore-robots"], 0, True),
-            ((500, [], b"User-agent: *\nDisallow: /\n"), [], 0, True),
-            ((404, [], b""), [], 0, True),
+            ((200, [], b"\xef\xbb\xbf" + forbid), [], 3, False),
+            ((200, [], b"User-agent: OtherBot\nSitemap: http://x/s.xml\nUser-agent: *\nDisallow: /search\n"), [], 3, False),
+            # The first 500 KiB count, however long the file: here 65 MiB, over the page cap.
+            ((200, [], forbid + b"#" * (65 << 20)), [], 3, False),
+            ((200, [], b"#" * (600 << 10) + b"\n" + forbid), [], 0, True),
+            ((200, [], forbid), ["--ignore-robots"], 0, True),
+            ((404, [], forbid), [], 0, True),
+            ((403, [], forbid), [], 0, True),
         ]
         for robots, extra, status, searched in cases:
-            with self.subTest(robots=robots, extra=extra):
+            with self.subTest(robots=robots[:2] + (robots[2][:80],), extra=extra):
                 relay = self.relay(lambda path, count, robots=robots: robots if path == "/robots.txt" else None)
                 run = run_cli(["--searches", "2", "--delay", "0", "--site", relay.host_port, *extra])
                 self.assertEqual(run.returncode, status, run.stderr)
@@ -360,6 +375,57 @@ class HarvestCliTest(unittest.TestCase):
                     self.assertEqual(run.stderr.count("robots.txt 不允许"), 3)  # two pages and the summary
                     self.assertEqual(read_csv(run.stdout), [])
 
+    def test_the_harvester_names_itself_unless_told_otherwise(self):
+        for extra, agent in (([], re.compile(r"^qindrel-harvest/\d+\.\d+")),
+                             (["--user-agent", "ExampleBot/2.0 (+http://x.example)"], re.compile(r"^ExampleBot/2\.0 \(\+http://x\.example\)$"))):
+            with self.subTest(extra=extra):
+                relay = self.relay()
+                run = run_cli(["--pages", "2", "--delay", "0", "--site", relay.host_port, *extra])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                agents = relay.agents()
+                self.assertEqual(len(agents), 1, agents)  # robots.txt and pages alike
+                self.assertRegex(agents.pop(), agent)
+
+    def test_a_robots_txt_that_cannot_be_read_forbids_everything(self):
+        def redirects(hops, final):
+            def answer(path, count):
+                if path == "/robots.txt" or path.startswith("/hop"):
+                    n = 0 if path == "/robots.txt" else int(path[4:])
+                    return (301, [("Location", f"/hop{n + 1}")], b"") if n < hops else final
+                return None
+            return answer
+
+        forbid = (200, [], b"User-agent: *\nDisallow: /search\n")
+        cases = [
+            # (the relay's answers, exit status, pages fetched, the reason given)
+            (lambda path, count: (500, [], b"User-agent: *\nAllow: /\n") if path == "/robots.txt" else None, 3, False,
+             "HTTP 状态 500"),
+            (lambda path, count: (503, [("Retry-After", "1")], b"") if path == "/robots.txt" else None, 3, False,
+             "HTTP 状态 503"),
+            # Up to five redirections are followed, to whatever the file says ...
+            (redirects(5, (200, [], b"")), 0, True, None),
+            (redirects(5, forbid), 3, False, None),
+            # ... a sixth is not.
+            (redirects(6, (200, [], b"")), 3, False, "其他错误"),
+        ]
+        for answer, status, searched, reason in cases:
+            with self.subTest(reason=reason, status=status):
+                relay = self.relay(answer)
+                run = run_cli(["--searches", "2", "--delay", "0", "--site", relay.host_port])
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertEqual(bool(search_pages(relay.paths())), searched, relay.paths())
+                if reason:
+                    self.assertIn(f"无法读取 robots.txt（{reason}", run.stderr)
+                    self.assertIn("robots.txt 无法读取；取到 0 页，失败 0 页", run.stderr)
+                    self.assertEqual(read_csv(run.stdout), [])
+
+        # A site that does not answer at all.
+        with socket.socket() as unused:
+            unused.bind(("127.0.0.1", 0))  # bound, never listening: connections are refused
+            run = run_cli(["--delay", "0", "--site", f"127.0.0.1:{unused.getsockname()[1]}"])
+        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertIn("无法读取 robots.txt（连接被拒绝）", run.stderr)
+
     def test_a_longer_crawl_delay_spaces_the_requests(self):
         relay = self.relay(lambda path, count: (200, [], b"User-agent: *\nCrawl-delay: 0.6\n")
                            if path == "/robots.txt" else None)
@@ -369,6 +435,24 @@ class HarvestCliTest(unittest.TestCase):
         self.assertEqual(len(times), 3)
         for earlier, later in zip(times, times[1:]):
             self.assertGreaterEqual(later - earlier, 0.6)
+
+    def test_a_huge_crawl_delay_is_capped_not_overflowed(self):
+        # Once a duration that overflowed and switched pacing off: every page came at once.
+        relay = self.relay(lambda path, count: (200, [], b"User-agent: *\nCrawl-delay: 1e10\n")
+                           if path == "/robots.txt" else None)
+        process = subprocess.Popen([CLI, "--pages", "3", "--delay", "0", "--site", relay.host_port],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   env=PLAIN_ENV)
+        try:
+            time.sleep(1.5)
+            self.assertEqual(relay.paths(), ["/robots.txt"], "the pause after robots.txt did not hold")
+            process.send_signal(signal.SIGTERM)
+            self.assertEqual(process.wait(5), 130)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            process.stderr.close()
 
     def test_a_stop_signal_ends_the_run_at_once_with_whole_records(self):
         cases = [
@@ -489,7 +573,7 @@ class HarvestCliTest(unittest.TestCase):
         with socket.socket() as unused:
             unused.bind(("127.0.0.1", 0))  # bound, never listening: connections are refused
             site = f"127.0.0.1:{unused.getsockname()[1]}"
-            run = run_cli(["--searches", "2", "--pages", "3", "--delay", "0", "--site", site])
+            run = run_cli(["--searches", "2", "--pages", "3", "--delay", "0", "--site", site, "--ignore-robots"])
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(run.stderr.count("失败（连接被拒绝）"), 2)
         self.assertIn("取到 0 页，失败 2 页（连接被拒绝 2 页）", run.stderr)

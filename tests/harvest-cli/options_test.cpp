@@ -40,6 +40,7 @@ TEST(CommandLine, DefaultsAreTheWindowsSearchPolitelyToCsv) {
   EXPECT_EQ(options.delay_seconds, 1);
   EXPECT_FALSE(options.ignore_robots);
   EXPECT_FALSE(options.quiet);
+  EXPECT_TRUE(options.user_agent.starts_with("qindrel-harvest/")) << options.user_agent;
 }
 
 TEST(CommandLine, CitiesByChineseOrPinyinName) {
@@ -79,7 +80,7 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   const Options options =
       Parsed({"--pages=2", "--pages", "5", "--searches", "3", "--count=40", "--city", "上海", "--region", "5937",
               "--category=g26490", "--seed", "18446744073709551615", "--unique", "-o", "out.csv", "--delay", "0.25",
-              "--ignore-robots", "-q", "--site", "[::1]:8080"});
+              "--ignore-robots", "-q", "--site", "[::1]:8080", "--user-agent", "ExampleBot/2.0 (+http://x.example)"});
   EXPECT_EQ(options.pages, 5) << "a later value replaces an earlier one";
   EXPECT_EQ(options.searches, 3);
   EXPECT_EQ(options.count, 40);
@@ -92,6 +93,7 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   EXPECT_TRUE(options.ignore_robots);
   EXPECT_TRUE(options.quiet);
   EXPECT_EQ(options.site_host, "[::1]:8080");
+  EXPECT_EQ(options.user_agent, "ExampleBot/2.0 (+http://x.example)");
   EXPECT_EQ(Parsed({"--output=-"}).output, "-");
 }
 

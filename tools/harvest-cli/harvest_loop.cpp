@@ -10,6 +10,7 @@
 
 #include "harvest/harvest_state.h"
 #include "harvest/search_url.h"
+#include "robots_fetch.h"
 #include "terminal_text.h"
 
 namespace qindrel::cli {
@@ -44,10 +45,11 @@ std::string_view PathOf(std::string_view url) {
 
 }  // namespace
 
-HarvestLoop::HarvestLoop(const Options& options, harvest::HttpClient& client, OutputFile& output,
+HarvestLoop::HarvestLoop(const Options& options, const harvest::FetchLimits& limits, OutputFile& output,
                          const volatile std::sig_atomic_t& stop, std::FILE* messages)
     : options_(options),
-      client_(client),
+      limits_(limits),
+      client_(limits),
       output_(output),
       stop_(stop),
       messages_(messages),
@@ -58,8 +60,8 @@ HarvestLoop::HarvestLoop(const Options& options, harvest::HttpClient& client, Ou
       draw_(DrawClock(options.seed)) {}
 
 RunSummary HarvestLoop::Run() {
-  if (!options_.ignore_robots) ReadRobots();
-  for (int search = 1; search <= options_.searches && stop_ == 0; ++search) {
+  const bool go_on = options_.ignore_robots || ReadRobots();
+  for (int search = 1; go_on && search <= options_.searches && stop_ == 0; ++search) {
     // As 生成: region first, then category, each drawn unless given.
     harvest::HarvestState draws;
     if (options_.region_code) {
@@ -83,14 +85,24 @@ RunSummary HarvestLoop::Run() {
   return summary_;
 }
 
-void HarvestLoop::ReadRobots() {
-  if (!politeness_.BeforeRequest()) return;
-  const harvest::FetchResult robots =
-      client_.Fetch(AnsiText("http://") + AnsiText(options_.site_host) + AnsiText("/robots.txt"));
-  // Only a robots.txt that is there binds: a 404, an error page or no answer allows everything.
-  if (robots.failure != FetchFailure::kNone || robots.http_status < 200 || robots.http_status > 299) return;
-  robots_ = RobotsRules(robots.body, harvest::HttpUserAgent());
+bool HarvestLoop::ReadRobots() {
+  if (!politeness_.BeforeRequest()) return false;
+  RobotsFetch robots = FetchRobots(limits_, options_.site_host, ProductToken(options_.user_agent));
+  if (robots.cancelled) return false;
+  if (!robots.rules) {
+    // A site that cannot say what it allows allows nothing.
+    summary_.robots_unreadable = true;
+    summary_.robots_forbade = true;
+    std::fputs(Message("无法读取 robots.txt（" + robots.reason + "）：" + harvest::BuildRobotsUrl(options_.site_host).ToUtf8() +
+                       "；按不允许处理，不取任何页面")
+                   .c_str(),
+               messages_);
+    std::fflush(messages_);
+    return false;
+  }
+  robots_ = std::move(*robots.rules);
   politeness_.RaiseDelayTo(robots_.CrawlDelaySeconds());
+  return true;
 }
 
 HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest::HarvestState& draws) {

@@ -27,7 +27,8 @@ namespace qindrel::cli {
 // request. Once `stop` is set, the run ends at once; a fetch under way is abandoned.
 class HarvestLoop {
  public:
-  HarvestLoop(const Options& options, harvest::HttpClient& client, OutputFile& output,
+  // Every request goes out with `limits`: robots.txt's with a few of its own.
+  HarvestLoop(const Options& options, const harvest::FetchLimits& limits, OutputFile& output,
               const volatile std::sig_atomic_t& stop, std::FILE* messages);
 
   RunSummary Run();
@@ -35,7 +36,8 @@ class HarvestLoop {
  private:
   enum class After { kNextPage, kSearchOver, kRunOver };
 
-  void ReadRobots();
+  // False when the run is over: stopped, or robots.txt could not be read.
+  bool ReadRobots();
   After HarvestPage(int search, int page, const harvest::HarvestState& draws);
   harvest::PageFetch FetchWithRetries(const text::AnsiText& url);
   // Writes the page's rows; false when the run is to end (--count reached, or writing failed).
@@ -44,7 +46,8 @@ class HarvestLoop {
   std::string Message(const std::string& text);
 
   const Options& options_;
-  harvest::HttpClient& client_;
+  harvest::FetchLimits limits_;
+  harvest::HttpClient client_;
   OutputFile& output_;
   const volatile std::sig_atomic_t& stop_;
   std::FILE* messages_;

@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
 
   harvest::FetchLimits limits;
   limits.cancel = &stop_requested;
-  harvest::HttpClient client(limits);
-  cli::HarvestLoop loop(options, client, output, stop_requested, stderr);
+  limits.user_agent = options.user_agent;
+  cli::HarvestLoop loop(options, limits, output, stop_requested, stderr);
   const cli::RunSummary summary = loop.Run();
   Say(cli::SummaryLine(summary));
   return cli::ExitStatus(summary);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harvest/search_url.h"
+#include "robots_rules.h"
 #include "terminal_text.h"
 #include "text/ascii_case.h"
 
@@ -21,6 +22,7 @@ namespace {
 using text::AnsiText;
 
 constexpr char kProgram[] = "qindrel-harvest";
+constexpr char kDefaultUserAgent[] = "qindrel-harvest/" QINDREL_VERSION;
 constexpr double kLongestDelaySeconds = 3600;
 // The page number goes into the URL as a decimal; far beyond any site's last page.
 constexpr long long kMostPages = 1'000'000;
@@ -97,6 +99,17 @@ std::string SiteHost(std::string_view value) {
   return std::string(value);
 }
 
+// Printable ASCII, so that it can go into a request header as it is, with a product token first.
+std::string UserAgent(std::string_view value) {
+  const bool valid = !value.empty() && value.size() <= 256 && !ProductToken(value).empty() &&
+                     std::ranges::all_of(value, [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (!valid) {
+    throw UsageError("--user-agent 的值 " + Quoted(value) + " 无效：应是可打印的 ASCII 字符，以产品名开头，如 " +
+                     kDefaultUserAgent);
+  }
+  return std::string(value);
+}
+
 RecordFormat Format(std::string_view value) {
   if (text::EqualsIgnoringAsciiCase(value, "csv")) return RecordFormat::kCsv;
   if (text::EqualsIgnoringAsciiCase(value, "tsv")) return RecordFormat::kTsv;
@@ -115,6 +128,7 @@ OutputEncoding Encoding(std::string_view value) {
 struct Given {
   std::string city = "北京";
   std::string site{harvest::DefaultSiteHost()};
+  std::string user_agent = kDefaultUserAgent;
   std::string pages = "1";
   std::string searches = "1";
   std::string count;
@@ -135,6 +149,7 @@ Options Check(const Given& given, const CLI::App& app) {
   Options options;
   options.city = City(given.city);
   options.site_host = SiteHost(given.site);
+  options.user_agent = UserAgent(given.user_agent);
   options.pages = static_cast<int>(WholeNumber("--pages", given.pages, 1, kMostPages));
   options.searches = static_cast<int>(WholeNumber("--searches", given.searches, 1, kMostSearches));
   if (was_given("--count")) {
@@ -205,12 +220,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string(kProgram) + " " QINDREL_VERSION, "显示版本并退出");
   app.footer(
       "退出状态：0 每一页都已取到；1 有页面失败（已取到的照样写出）；2 命令行有误；\n"
-      "3 robots.txt 不允许搜索；4 输出无法写入；130 被 Ctrl-C 或 SIGTERM 中断。");
+      "3 robots.txt 不允许搜索或无法读取；4 输出无法写入；130 被 Ctrl-C 或 SIGTERM 中断。");
 
   Given given;
   app.add_option("--city", given.city, "城市：北京、上海、深圳或广州（也可写 beijing 等拼音），默认北京")
       ->type_name("CITY");
   app.add_option("--site", given.site, "站点的主机名或地址，可带端口，默认 " + given.site)->type_name("HOST[:PORT]");
+  app.add_option("--user-agent", given.user_agent,
+                 std::string("请求所带的 User-Agent，默认 ") + kDefaultUserAgent + "；robots.txt 按其中“/”之前的产品名选组")
+      ->type_name("TEXT");
   app.add_option("--pages", given.pages, "每次搜索取第 1 到第 N 页，默认 1；没有地址的页结束这次搜索")->type_name("N");
   app.add_option("--searches", given.searches, "一次接一次做 K 次搜索，每次重新抽取区域和类别，默认 1")
       ->type_name("K");

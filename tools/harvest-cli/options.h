@@ -14,6 +14,7 @@ namespace qindrel::cli {
 struct Options {
   const harvest::CityEntry* city = nullptr;
   std::string site_host;
+  std::string user_agent;  // sent with every request; its product token picks the robots.txt group
   int pages = 1;     // per search
   int searches = 1;
   std::optional<std::int64_t> count;  // stop once this many rows are written

@@ -27,6 +27,7 @@ void RunSummary::AddFailure(const PageFailure& failure) {
 
 std::string SummaryLine(const RunSummary& summary) {
   std::string line = summary.interrupted ? "已中断；" : "";
+  if (summary.robots_unreadable) line += "robots.txt 无法读取；";
   line += "取到 " + std::to_string(summary.pages_fetched) + " 页，失败 " + std::to_string(summary.pages_failed) + " 页";
   if (!summary.failure_reasons.empty()) {
     line += "（";

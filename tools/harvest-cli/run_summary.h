@@ -29,6 +29,7 @@ struct RunSummary {
   std::int64_t rows_written = 0;
   std::int64_t rows_dropped = 0;  // duplicates left out by --unique
   bool robots_forbade = false;
+  bool robots_unreadable = false;  // so nothing was fetched
   bool interrupted = false;
   std::string output_error;  // why writing failed; empty while it works
 
