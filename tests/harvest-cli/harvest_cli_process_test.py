@@ -298,6 +298,30 @@ class HarvestCliTest(unittest.TestCase):
         self.assertNotEqual(gb18030.stdout, baseline.stdout[len(BOM):])
         self.assertEqual(gb18030.stdout.decode("gb18030"), baseline.stdout[len(BOM):].decode("utf-8"))
 
+    def test_cells_a_spreadsheet_would_take_for_formulas_are_guarded(self):
+        formulas = ['=HYPERLINK("http://127.0.0.1/x","click")', "=1+1", "+1", "-1", "@A1", "\t=1", "徐汇区=1号"]
+        page = result_page(formulas, title="=1+1火锅_上海")
+        relay = self.relay(lambda path, count: (200, [], page) if path.endswith("p1") else None)
+        for fmt, encoding, raw in (("csv", "utf-8-bom", False), ("csv", "gb18030", False), ("tsv", "utf-8", False),
+                                   ("csv", "utf-8", True), ("jsonl", "utf-8", False)):
+            with self.subTest(format=fmt, encoding=encoding, raw=raw):
+                run = run_cli(["--format", fmt, "--encoding", encoding, "--delay", "0", "--site", relay.host_port,
+                               *(["--raw-cells"] if raw else [])])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                text = run.stdout.decode("gb18030" if encoding == "gb18030" else "utf-8-sig")
+                if fmt == "jsonl":
+                    records = [json.loads(line) for line in text.splitlines()]
+                elif fmt == "tsv":
+                    lines = [line.split("\t") for line in text.split("\n")[:-1]]
+                    records = [dict(zip(FIELDS, [f.replace("\\t", "\t") for f in line])) for line in lines[1:]]
+                else:
+                    records = [dict(zip(FIELDS, row)) for row in list(csv.reader(io.StringIO(text, newline="")))[1:]]
+                guard = "" if raw or fmt == "jsonl" else "'"
+                self.assertEqual([r["address"] for r in records],
+                                 [(a if a.startswith("徐") else guard + a) for a in formulas])
+                self.assertEqual({r["title_prefix"] for r in records}, {guard + "=1+1火锅_"})
+                self.assertTrue(all(r["row_text"] == guard + "=1+1火锅_" + a for r, a in zip(records, formulas)))
+
     def test_unique_leaves_out_rows_already_written(self):
         page = result_page(["徐汇区 衡山路1号", "徐汇区 \t 衡山路1号", "徐汇区衡山路1号"])
         relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)

@@ -53,7 +53,7 @@ HarvestLoop::HarvestLoop(const Options& options, const harvest::FetchLimits& lim
       output_(output),
       stop_(stop),
       messages_(messages),
-      writer_(options.format, options.encoding),
+      writer_(options.format, options.encoding, options.cells),
       politeness_(options.delay_seconds, stop),
       progress_(messages, !options.quiet && isatty(fileno(messages)) == 1,
                 static_cast<std::int64_t>(options.pages) * options.searches),

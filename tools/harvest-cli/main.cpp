@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     return 4;
   }
   cli::OutputFile& output = *std::get<std::unique_ptr<cli::OutputFile>>(opened);
-  const cli::RecordWriter writer(options.format, options.encoding);
+  const cli::RecordWriter writer(options.format, options.encoding, options.cells);
   std::string error;
   if (const std::string preamble = writer.Preamble(); !preamble.empty() && !output.Write(preamble, error)) {
     Say(error);

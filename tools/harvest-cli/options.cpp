@@ -140,6 +140,7 @@ struct Given {
   std::string output;
   std::string delay = "1";
   bool unique = false;
+  bool raw_cells = false;
   bool ignore_robots = false;
   bool quiet = false;
 };
@@ -176,6 +177,7 @@ Options Check(const Given& given, const CLI::App& app) {
   options.output = given.output;
   options.delay_seconds = DelaySeconds(given.delay);
   options.unique = given.unique;
+  options.cells = given.raw_cells ? Cells::kRaw : Cells::kGuarded;
   options.ignore_robots = given.ignore_robots;
   options.quiet = given.quiet;
   return options;
@@ -241,6 +243,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--encoding", given.encoding,
                  "编码：utf-8、utf-8-bom 或 gb18030；csv 默认 utf-8-bom，tsv 默认 utf-8，jsonl 总是 utf-8")
       ->type_name("ENCODING");
+  app.add_flag("--raw-cells", given.raw_cells,
+               "CSV、TSV 中以 = + - @、制表符或回车开头的文字照原样写出，不加前导 '（供脚本读取；"
+               "电子表格会把这样的格子当作公式）");
   app.add_option("-o,--output", given.output, "写入文件 FILE，默认标准输出")->type_name("FILE");
   app.add_option("--delay", given.delay, "两次请求之间等待的秒数，另加至多一半的随机抖动，默认 1")
       ->type_name("SECONDS");

@@ -24,6 +24,7 @@ struct Options {
   bool unique = false;
   RecordFormat format = RecordFormat::kCsv;
   OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+  Cells cells = Cells::kGuarded;
   std::string output;  // "" or "-": standard output
   double delay_seconds = 1;
   bool ignore_robots = false;
