@@ -102,7 +102,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const CommandLine line = Parse({flag});
     EXPECT_FALSE(line.options);
     EXPECT_TRUE(line.to_standard_output);
-    EXPECT_EQ(line.exit_status, 0);
+    EXPECT_EQ(line.exit_status, ExitStatus::kDone);
     EXPECT_NE(line.text.find("qindrel-harvest"), std::string::npos) << flag;
   }
   EXPECT_NE(Parse({"--help"}).text.find("--ignore-robots"), std::string::npos);

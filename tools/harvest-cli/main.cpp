@@ -14,9 +14,13 @@
 #include "harvest_loop.h"
 #include "options.h"
 #include "output_file.h"
+#include "program.h"
+#include "record_sink.h"
 #include "run_summary.h"
 
 namespace {
+
+using qindrel::cli::ExitStatus;
 
 // Set by Ctrl-C or SIGTERM; the fetch and every wait look at it and end the run.
 volatile std::sig_atomic_t stop_requested = 0;
@@ -30,12 +34,18 @@ void CatchStopSignals() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A reader that closes the pipe is seen as EPIPE, and ends the run in order.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void Say(const std::string& text) {
-  std::fputs(("qindrel-harvest：" + text + "\n").c_str(), stderr);
+  std::fputs((std::string(qindrel::cli::kProgramName) + "：" + text + "\n").c_str(), stderr);
   std::fflush(stderr);
 }
+
+int Exit(ExitStatus status) { return static_cast<int>(status); }
 
 }  // namespace
 
@@ -44,31 +54,34 @@ int main(int argc, char** argv) {
   const cli::CommandLine command_line = cli::ParseCommandLine(argc, argv);
   if (!command_line.options) {
     std::fputs(command_line.text.c_str(), command_line.to_standard_output ? stdout : stderr);
-    return command_line.exit_status;
+    return Exit(command_line.exit_status);
   }
   const cli::Options& options = *command_line.options;
   CatchStopSignals();
 
   // Opened, and the header written, before any request: a path that cannot be written ends the
   // run before the site is bothered.
-  auto opened = cli::OutputFile::Open(options.output);
+  auto opened = cli::OutputFile::Open(options.output, stop_requested);
   if (const std::string* error = std::get_if<std::string>(&opened)) {
     Say(*error);
-    return 4;
+    return Exit(stop_requested != 0 ? ExitStatus::kInterrupted : ExitStatus::kOutput);
   }
   cli::OutputFile& output = *std::get<std::unique_ptr<cli::OutputFile>>(opened);
-  const cli::RecordWriter writer(options.format, options.encoding, options.cells);
+  cli::TextSink sink(cli::RecordWriter(options.format, options.encoding, options.cells), output);
   std::string error;
-  if (const std::string preamble = writer.Preamble(); !preamble.empty() && !output.Write(preamble, error)) {
-    Say(error);
-    return 4;
+  switch (sink.Begin(error)) {
+    case cli::Written::kAll: break;
+    case cli::Written::kFailed: Say(error); return Exit(ExitStatus::kOutput);
+    case cli::Written::kStopped: return Exit(ExitStatus::kInterrupted);
+    case cli::Written::kReaderClosed: return Exit(ExitStatus::kReaderClosed);
   }
 
   harvest::FetchLimits limits;
   limits.cancel = &stop_requested;
   limits.user_agent = options.user_agent;
-  cli::HarvestLoop loop(options, limits, output, stop_requested, stderr);
-  const cli::RunSummary summary = loop.Run();
+  cli::HarvestLoop loop(options, limits, sink, stop_requested, stderr);
+  cli::RunSummary summary = loop.Run();
+  if (sink.End(error) == cli::Written::kFailed && summary.output_error.empty()) summary.output_error = error;
   Say(cli::SummaryLine(summary));
-  return cli::ExitStatus(summary);
+  return Exit(cli::StatusOf(summary));
 }

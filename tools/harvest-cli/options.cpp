@@ -267,14 +267,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return line;
   } catch (const CLI::ParseError& error) {
     line.text = std::string(kProgram) + "：" + ParserMessage(error, app) + "\n" + UsageLine();
-    line.exit_status = 2;
+    line.exit_status = ExitStatus::kUsage;
     return line;
   }
   try {
     line.options = Check(given, app);
   } catch (const UsageError& error) {
     line.text = std::string(kProgram) + "：" + error.what() + "\n" + UsageLine();
-    line.exit_status = 2;
+    line.exit_status = ExitStatus::kUsage;
   }
   return line;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harvest/city_table.h"
+#include "program.h"
 #include "record_writer.h"
 #include "text/ansi_text.h"
 
@@ -37,7 +38,7 @@ struct CommandLine {
   std::optional<Options> options;
   std::string text;
   bool to_standard_output = false;
-  int exit_status = 0;
+  ExitStatus exit_status = ExitStatus::kDone;
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
