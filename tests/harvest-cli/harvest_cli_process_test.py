@@ -526,6 +526,120 @@ class HarvestCliTest(unittest.TestCase):
                 self.assertWindowsRows(records, first[:1])
                 self.assertGreater(len(records), 0)
 
+    def stopped_within_a_second(self, process, sig):
+        """Sends `sig` to `process` and gives its exit status, after checking that it ended in a second."""
+        process.send_signal(sig)
+        sent = time.monotonic()
+        try:
+            status = process.wait(10)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertLess(time.monotonic() - sent, 1.0)
+        return status
+
+    def test_a_stop_signal_ends_a_wait_for_a_fifos_reader(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                fifo = self.path(f"{sig.name}.fifo")
+                os.mkfifo(fifo)
+                relay = self.relay()
+                process = subprocess.Popen([CLI, "--delay", "0", "--site", relay.host_port, "-o", fifo],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, env=PLAIN_ENV)
+                time.sleep(0.5)  # waiting for a reader that never comes
+                self.assertIsNone(process.poll())
+                self.assertEqual(self.stopped_within_a_second(process, sig), 130)
+                self.assertIn("已中断", process.stderr.read().decode())
+                process.stderr.close()
+                self.assertEqual(relay.paths(), [])
+
+    def test_a_stop_signal_ends_a_wait_on_a_full_pipe_with_whole_records(self):
+        # Many long rows, so that page 1 alone overfills the pipe while no one reads it.
+        page = result_page([f"徐汇区衡山路{n}号" + "楼" * 40 for n in range(400)])
+        relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen([CLI, "--pages", "50", "--delay", "0", "--site", relay.host_port,
+                                    "--ignore-robots"], stdin=subprocess.DEVNULL, stdout=write_end,
+                                   stderr=subprocess.PIPE, env=PLAIN_ENV)
+        os.close(write_end)
+        try:
+            deadline = time.monotonic() + 15
+            while not search_pages(relay.paths()):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+            time.sleep(0.5)
+            self.assertIsNone(process.poll(), "the pipe was not full")
+            self.assertEqual(len(search_pages(relay.paths())), 1)
+            self.assertEqual(self.stopped_within_a_second(process, signal.SIGINT), 130)
+            data = b""
+            while chunk := os.read(read_end, 1 << 20):
+                data += chunk
+        finally:
+            os.close(read_end)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertIn("已中断", process.stderr.read().decode())
+        process.stderr.close()
+        records = read_csv(data)
+        self.assertGreater(len(records), 100)
+        self.assertLess(len(records), 400)
+        self.assertEqual([r["serial"] for r in records], [str(n) for n in range(1, len(records) + 1)])
+        self.assertTrue(all(r["address"].endswith("楼" * 40) for r in records))
+
+    def test_a_reader_that_closes_the_pipe_ends_the_run_quietly(self):
+        relay = self.relay()
+        run = subprocess.run(f"'{CLI}' --pages 50 --delay 0 --site {relay.host_port} | head -c 300 >/dev/null; "
+                             "echo \"status ${PIPESTATUS[0]}\"", shell=True, executable="/bin/bash",
+                             capture_output=True, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        stderr = run.stderr.decode()
+        self.assertEqual(run.stdout.decode().strip(), "status 5", stderr)
+        self.assertLess(len(search_pages(relay.paths())), 5, "pages went on being fetched for no reader")
+        lines = stderr.splitlines()
+        self.assertEqual(len(lines), 1, stderr)
+        self.assertIn("读取方已关闭输出", lines[0])
+        self.assertNotIn("失败：", lines[0])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs files of other users")
+    def test_output_refuses_a_symlink_another_user_planted_in_a_sticky_directory(self):
+        relay = self.relay()
+        shared = self.path("shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        victim = self.path("victim")
+        cases = [
+            # (link owner, directory owner, sticky, refused)
+            (65534, 0, True, True),
+            (65534, 1, True, True),
+            (0, 65534, True, False),      # the user's own link
+            (65534, 65534, True, False),  # the directory owner's link
+            (65534, 0, False, False),     # not a sticky directory
+        ]
+        for link_owner, dir_owner, sticky, refused in cases:
+            with self.subTest(link_owner=link_owner, dir_owner=dir_owner, sticky=sticky):
+                with open(victim, "wb") as f:
+                    f.write(b"precious")
+                os.chown(shared, dir_owner, 0)
+                os.chmod(shared, 0o1777 if sticky else 0o777)
+                link = os.path.join(shared, "out.csv")
+                os.symlink(victim, link)
+                os.lchown(link, link_owner, 0)
+                try:
+                    run = run_cli(["--delay", "0", "--site", relay.host_port, "-o", link])
+                finally:
+                    os.unlink(link)
+                with open(victim, "rb") as f:
+                    kept = f.read()
+                if refused:
+                    self.assertEqual(run.returncode, 4, run.stderr)
+                    self.assertIn("符号链接", run.stderr)
+                    self.assertEqual(kept, b"precious")
+                else:
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertTrue(kept.startswith(BOM + b"serial,"))
+
     def test_bad_command_lines_are_usage_errors(self):
         relay = self.relay()
         cases = [

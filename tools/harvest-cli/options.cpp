@@ -222,7 +222,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string(kProgram) + " " QINDREL_VERSION, "显示版本并退出");
   app.footer(
       "退出状态：0 每一页都已取到；1 有页面失败（已取到的照样写出）；2 命令行有误；\n"
-      "3 robots.txt 不允许搜索或无法读取；4 输出无法写入；130 被 Ctrl-C 或 SIGTERM 中断。");
+      "3 robots.txt 不允许搜索或无法读取；4 输出无法写入；5 读取方提前关闭了管道；\n"
+      "130 被 Ctrl-C 或 SIGTERM 中断。");
 
   Given given;
   app.add_option("--city", given.city, "城市：北京、上海、深圳或广州（也可写 beijing 等拼音），默认北京")
