@@ -29,6 +29,8 @@ import threading
 import time
 import unittest
 
+import openpyxl
+
 CLI, SAMPLE_SITE, WINDOW_ROWS = sys.argv[1:4]
 FIELDS = ["serial", "row_text", "title_prefix", "address", "city", "region", "category", "page"]
 BOM = b"\xef\xbb\xbf"
@@ -321,6 +323,104 @@ class HarvestCliTest(unittest.TestCase):
                                  [(a if a.startswith("徐") else guard + a) for a in formulas])
                 self.assertEqual({r["title_prefix"] for r in records}, {guard + "=1+1火锅_"})
                 self.assertTrue(all(r["row_text"] == guard + "=1+1火锅_" + a for r, a in zip(records, formulas)))
+
+    def read_xlsx(self, path):
+        """The sheet's rows as lists of cell values, after checking that no cell is a formula and
+        that every text is a string and serial and page are numbers."""
+        workbook = openpyxl.load_workbook(path)  # raises on anything that is no valid workbook
+        sheet = workbook.worksheets[0]
+        rows = []
+        for row in sheet.iter_rows():
+            for cell in row:
+                self.assertNotEqual(cell.data_type, "f", cell.value)
+            # As a spreadsheet shows them: "_xHHHH_" is the character HHHH (openpyxl leaves it).
+            rows.append([re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), cell.value)
+                         if isinstance(cell.value, str) else cell.value for cell in row])
+        self.assertEqual(rows[0], FIELDS)
+        for row in rows[1:]:
+            self.assertEqual([type(v) for v in row], [int] + [str] * 6 + [int], row)
+        self.assertEqual(sheet.freeze_panes, "A2")
+        self.assertGreaterEqual(sheet.column_dimensions["B"].width, 40)
+        self.assertGreaterEqual(sheet.column_dimensions["D"].width, 40)
+        return rows[1:]
+
+    def test_xlsx_is_a_workbook_of_strings_and_numbers(self):
+        formulas = ['=HYPERLINK("http://127.0.0.1/x","click")', "=1+1", "+1", "@A1", "徐汇区\x1b[31m红色路1号",
+                    "衡山路_x0041_号", "衡山路" + "长" * 12000]
+        page = result_page(formulas, title="=1+1火锅_上海")
+        relay = self.relay(lambda path, count: (200, [], page) if path.endswith("p1") else None)
+        out = self.path("out.xlsx")
+        run = run_cli(["--pages", "3", "--delay", "0", "--site", relay.host_port, "--format", "xlsx", "-o", out])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = self.read_xlsx(out)
+        first = [r for r in rows if r[7] == 1]
+        self.assertEqual([r[3] for r in first], formulas[:-1] + [formulas[-1][:(32767 - 3) // 3] + "…"],
+                         "texts exactly as found, no guard needed; one longer than a cell cut where it shows")
+        self.assertEqual({r[2] for r in first}, {"=1+1火锅_"})
+        self.assertEqual([r[0] for r in rows], list(range(1, len(rows) + 1)))
+        self.assertEqual({r[7] for r in rows}, {1, 2, 3})
+        requested = search_pages(relay.paths())
+        self.assertEqual([r[1] for r in rows if r[7] != 1], sum(self.window_rows(requested[1:]), []))
+
+        # Standard output that is a file, not a terminal, takes a workbook too ...
+        redirected = self.path("redirected.xlsx")
+        with open(redirected, "wb") as f:
+            run = subprocess.run([CLI, "--delay", "0", "--site", relay.host_port, "--format", "xlsx"], stdout=f,
+                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(len(self.read_xlsx(redirected)), len(formulas))
+        # ... a terminal does not.
+        primary, secondary = pty.openpty()
+        try:
+            run = subprocess.run([CLI, "--delay", "0", "--site", relay.host_port, "--format", "xlsx"], stdout=secondary,
+                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        finally:
+            os.close(secondary)
+            os.close(primary)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn("-o", run.stderr.decode())
+
+    def test_xlsx_is_whole_after_a_failed_page_or_a_stop(self):
+        # A failed page 3 ends the search; the workbook holds pages 1 and 2.
+        relay = self.relay(lambda path, count: (500, [], b"") if path.endswith("p3") else None)
+        out = self.path("failed.xlsx")
+        run = run_cli(["--city", "上海", "--region", "5", "--category", "g110", "--pages", "5", "--delay", "0",
+                       "--site", relay.host_port, "--format", "xlsx", "-o", out])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual({r[7] for r in self.read_xlsx(out)}, {1, 2})
+
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                relay = self.relay(lambda path, count: hold() if path.endswith("p3") else None)
+                out = self.path(f"{sig.name}.xlsx")
+                process = subprocess.Popen([CLI, "--pages", "5", "--delay", "0", "--site", relay.host_port,
+                                            "--format", "xlsx", "-o", out], stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=PLAIN_ENV)
+                deadline = time.monotonic() + 15
+                while len(search_pages(relay.paths())) < 3:
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.02)
+                self.assertEqual(self.stopped_within_a_second(process, sig), 130)
+                process.stderr.close()
+                rows = self.read_xlsx(out)
+                self.assertEqual({r[7] for r in rows}, {1, 2})
+                self.assertWindowsRows([dict(zip(FIELDS, map(str, r))) for r in rows],
+                                       search_pages(relay.paths())[:2])
+
+    def test_xlsx_rows_go_to_disk_as_they_come(self):
+        page = result_page([f"徐汇区衡山路{n}号" for n in range(2000)])
+        relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
+
+        def peak_kib(pages):
+            out = self.path(f"{pages}.xlsx")
+            run = subprocess.run(["/usr/bin/time", "-f", "%M", CLI, "--pages", str(pages), "--delay", "0",
+                                  "--site", relay.host_port, "--ignore-robots", "--format", "xlsx", "-o", out],
+                                 capture_output=True, timeout=RUN_TIMEOUT * 2, env=PLAIN_ENV)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            return int(run.stderr.decode().strip().splitlines()[-1])
+
+        # 2,000 rows against 120,000: the rows do not stay in memory.
+        self.assertLess(peak_kib(60) - peak_kib(1), 16 * 1024)
 
     def test_unique_leaves_out_rows_already_written(self):
         page = result_page(["徐汇区 衡山路1号", "徐汇区 \t 衡山路1号", "徐汇区衡山路1号"])
@@ -657,6 +757,10 @@ class HarvestCliTest(unittest.TestCase):
             (["--format", "xml"], "xml"),
             (["--encoding", "latin1"], "latin1"),
             (["--format", "jsonl", "--encoding", "gb18030"], "jsonl"),
+            (["--format", "xlsx", "--encoding", "utf-8"], "xlsx"),
+            (["--user-agent", "a\r\nX-Injected: 1"], "--user-agent"),
+            (["--user-agent", "/1.0"], "--user-agent"),
+            (["--user-agent", ""], "--user-agent"),
             (["--delay", "-1"], "--delay"),
             (["--delay", "nan"], "--delay"),
             (["--seed", "-1"], "--seed"),

@@ -17,6 +17,7 @@
 #include "program.h"
 #include "record_sink.h"
 #include "run_summary.h"
+#include "xlsx_sink.h"
 
 namespace {
 
@@ -67,7 +68,17 @@ int main(int argc, char** argv) {
     return Exit(stop_requested != 0 ? ExitStatus::kInterrupted : ExitStatus::kOutput);
   }
   cli::OutputFile& output = *std::get<std::unique_ptr<cli::OutputFile>>(opened);
-  cli::TextSink sink(cli::RecordWriter(options.format, options.encoding, options.cells), output);
+  if (options.format == cli::RecordFormat::kXlsx && output.IsTerminal()) {
+    Say("xlsx 工作簿不能写到终端：请用 -o FILE，或把标准输出重定向到文件");
+    return Exit(ExitStatus::kUsage);
+  }
+  std::unique_ptr<cli::RecordSink> chosen;
+  if (options.format == cli::RecordFormat::kXlsx) {
+    chosen = std::make_unique<cli::XlsxSink>(output);
+  } else {
+    chosen = std::make_unique<cli::TextSink>(cli::RecordWriter(options.format, options.encoding, options.cells), output);
+  }
+  cli::RecordSink& sink = *chosen;
   std::string error;
   switch (sink.Begin(error)) {
     case cli::Written::kAll: break;

@@ -114,7 +114,8 @@ RecordFormat Format(std::string_view value) {
   if (text::EqualsIgnoringAsciiCase(value, "csv")) return RecordFormat::kCsv;
   if (text::EqualsIgnoringAsciiCase(value, "tsv")) return RecordFormat::kTsv;
   if (text::EqualsIgnoringAsciiCase(value, "jsonl")) return RecordFormat::kJsonl;
-  throw UsageError("--format 的值 " + Quoted(value) + " 无效：可选 csv、tsv、jsonl");
+  if (text::EqualsIgnoringAsciiCase(value, "xlsx")) return RecordFormat::kXlsx;
+  throw UsageError("--format 的值 " + Quoted(value) + " 无效：可选 csv、tsv、jsonl、xlsx");
 }
 
 OutputEncoding Encoding(std::string_view value) {
@@ -170,6 +171,7 @@ Options Check(const Given& given, const CLI::App& app) {
     if (options.format == RecordFormat::kJsonl && options.encoding != OutputEncoding::kUtf8) {
       throw UsageError("jsonl 总是 UTF-8（不带 BOM），不能用 --encoding " + Quoted(given.encoding));
     }
+    if (options.format == RecordFormat::kXlsx) throw UsageError("xlsx 工作簿不需要也不能用 --encoding");
   } else {
     // Excel reads a CSV file as UTF-8 only when it starts with a byte order mark.
     options.encoding = options.format == RecordFormat::kCsv ? OutputEncoding::kUtf8Bom : OutputEncoding::kUtf8;
@@ -240,7 +242,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--category", given.category, "用这个类别代码，不抽取")->type_name("CODE");
   app.add_option("--seed", given.seed, "用种子 S 抽取区域和类别，同一种子每次抽到相同的结果")->type_name("S");
   app.add_flag("--unique", given.unique, "文字（空白合并后）已写出过的行不再写出");
-  app.add_option("--format", given.format, "输出格式：csv、tsv 或 jsonl，默认 csv")->type_name("FORMAT");
+  app.add_option("--format", given.format, "输出格式：csv、tsv、jsonl 或 xlsx（Excel 工作簿，须用 -o 或重定向），默认 csv")->type_name("FORMAT");
   app.add_option("--encoding", given.encoding,
                  "编码：utf-8、utf-8-bom 或 gb18030；csv 默认 utf-8-bom，tsv 默认 utf-8，jsonl 总是 utf-8")
       ->type_name("ENCODING");

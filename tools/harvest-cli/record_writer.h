@@ -7,7 +7,8 @@
 
 namespace qindrel::cli {
 
-enum class RecordFormat { kCsv, kTsv, kJsonl };
+// kXlsx is written by XlsxSink; RecordWriter writes the text formats.
+enum class RecordFormat { kCsv, kTsv, kJsonl, kXlsx };
 enum class OutputEncoding { kUtf8, kUtf8Bom, kGb18030 };
 // kGuarded: a CSV or TSV text cell that a spreadsheet would take as a formula (one that starts
 // with "=", "+", "-", "@", a tab or a carriage return) is written with a "'" before it, which
