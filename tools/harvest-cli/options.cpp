@@ -23,7 +23,7 @@ namespace {
 
 using text::AnsiText;
 
-constexpr char kDefaultUserAgent[] = "qindrel-harvest/" QINDREL_VERSION;
+std::string DefaultUserAgent() { return std::string(kProgramName) + "/" QINDREL_VERSION; }
 // The page number goes into the URL as a decimal; far beyond any site's last page.
 constexpr long long kMostPages = 1'000'000;
 constexpr long long kMostSearches = 1'000'000;
@@ -150,7 +150,7 @@ CLI::Validator UserAgent() {
                            std::ranges::all_of(value, [](char c) { return c >= 0x20 && c <= 0x7E; });
         if (!valid) {
           throw UsageError("--user-agent 的值 " + Quoted(value) + " 无效：应是可打印的 ASCII 字符，以产品名开头，如 " +
-                           kDefaultUserAgent);
+                           DefaultUserAgent());
         }
         return std::string();
       },
@@ -252,7 +252,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   Options options;
   options.site_host = harvest::DefaultSiteHost();
-  options.user_agent = kDefaultUserAgent;
+  options.user_agent = DefaultUserAgent();
   Unchecked given;
   app.add_option("--city", given.city_index, "城市：北京、上海、深圳或广州（也可写 beijing 等拼音），默认北京")
       ->transform(CityName())
@@ -261,7 +261,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(SiteHost())
       ->type_name("HOST[:PORT]");
   app.add_option("--user-agent", options.user_agent,
-                 std::string("请求所带的 User-Agent，默认 ") + kDefaultUserAgent + "；robots.txt 按其中“/”之前的产品名选组")
+                 "请求所带的 User-Agent，默认 " + DefaultUserAgent() + "；robots.txt 按其中“/”之前的产品名选组")
       ->check(UserAgent())
       ->type_name("TEXT");
   app.add_option("--pages", options.pages, "每次搜索取第 1 到第 N 页，默认 1；没有地址的页结束这次搜索")
