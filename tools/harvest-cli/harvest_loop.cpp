@@ -48,8 +48,8 @@ std::string_view PathOf(std::string_view url) {
 HarvestLoop::HarvestLoop(const Options& options, const harvest::FetchLimits& limits, RecordSink& sink,
                          const volatile std::sig_atomic_t& stop, std::FILE* messages)
     : options_(options),
-      limits_(limits),
       client_(limits),
+      robots_client_(RobotsLimits(limits)),
       sink_(sink),
       stop_(stop),
       messages_(messages),
@@ -87,7 +87,7 @@ RunSummary HarvestLoop::Run() {
 
 bool HarvestLoop::ReadRobots() {
   if (!politeness_.BeforeRequest()) return false;
-  RobotsFetch robots = FetchRobots(limits_, options_.site_host, ProductToken(options_.user_agent));
+  RobotsFetch robots = FetchRobots(robots_client_, options_.site_host, ProductToken(options_.user_agent));
   if (robots.cancelled) return false;
   if (!robots.rules) {
     // A site that cannot say what it allows allows nothing.

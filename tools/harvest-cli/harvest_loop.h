@@ -49,8 +49,10 @@ class HarvestLoop {
   std::string Message(const std::string& text);
 
   const Options& options_;
-  harvest::FetchLimits limits_;
   harvest::HttpClient client_;
+  // Its own client, for its own limits; it lives as long as the run, so that libcurl is set up
+  // once for both.
+  harvest::HttpClient robots_client_;
   RecordSink& sink_;
   const volatile std::sig_atomic_t& stop_;
   std::FILE* messages_;

@@ -5,11 +5,14 @@
 
 namespace qindrel::cli {
 
-RobotsFetch FetchRobots(harvest::FetchLimits limits, std::string_view site_host, std::string_view product_token) {
-  limits.max_redirects = 5;
-  limits.max_body_bytes = 500u << 10;
-  limits.cut_body_at_cap = true;
-  harvest::HttpClient client(limits);
+harvest::FetchLimits RobotsLimits(harvest::FetchLimits page_limits) {
+  page_limits.max_redirects = 5;
+  page_limits.max_body_bytes = 500u << 10;
+  page_limits.cut_body_at_cap = true;
+  return page_limits;
+}
+
+RobotsFetch FetchRobots(harvest::HttpClient& client, std::string_view site_host, std::string_view product_token) {
   const harvest::FetchResult fetched = client.Fetch(harvest::BuildRobotsUrl(site_host));
   RobotsFetch robots;
   const long status = fetched.http_status;

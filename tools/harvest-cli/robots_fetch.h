@@ -19,8 +19,11 @@ struct RobotsFetch {
   bool cancelled = false;
 };
 
-// Asks for http://<site host>/robots.txt with the page fetches' limits, but following at most 5
-// redirections and reading at most the first 500 KiB of the file.
-RobotsFetch FetchRobots(harvest::FetchLimits limits, std::string_view site_host, std::string_view product_token);
+// The limits of the robots.txt fetch: those of the pages, but following at most 5 redirections
+// and reading at most the first 500 KiB of the file.
+harvest::FetchLimits RobotsLimits(harvest::FetchLimits page_limits);
+
+// Asks for http://<site host>/robots.txt through `client`, made with RobotsLimits.
+RobotsFetch FetchRobots(harvest::HttpClient& client, std::string_view site_host, std::string_view product_token);
 
 }  // namespace qindrel::cli
