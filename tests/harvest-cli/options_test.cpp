@@ -40,6 +40,7 @@ TEST(CommandLine, DefaultsAreTheWindowsSearchPolitelyToCsv) {
   EXPECT_EQ(options.delay_seconds, 1);
   EXPECT_FALSE(options.ignore_robots);
   EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(options.cells, Cells::kGuarded);
   EXPECT_TRUE(options.user_agent.starts_with("qindrel-harvest/")) << options.user_agent;
 }
 
@@ -68,6 +69,7 @@ TEST(CommandLine, EncodingFollowsTheFormatUnlessGiven) {
       {{"--encoding", "utf-8"}, RecordFormat::kCsv, OutputEncoding::kUtf8},
       {{"--encoding=GB18030", "--format=TSV"}, RecordFormat::kTsv, OutputEncoding::kGb18030},
       {{"--format", "tsv", "--encoding", "utf-8-bom"}, RecordFormat::kTsv, OutputEncoding::kUtf8Bom},
+      {{"--format", "XLSX"}, RecordFormat::kXlsx, OutputEncoding::kUtf8},
   };
   for (const auto& c : cases) {
     const Options options = Parsed(c.arguments);
@@ -95,6 +97,7 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   EXPECT_EQ(options.site_host, "[::1]:8080");
   EXPECT_EQ(options.user_agent, "ExampleBot/2.0 (+http://x.example)");
   EXPECT_EQ(Parsed({"--output=-"}).output, "-");
+  EXPECT_EQ(Parsed({"--raw-cells"}).cells, Cells::kRaw);
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
