@@ -20,6 +20,7 @@ import pty
 import re
 import resource
 import select
+import shutil
 import signal
 import socket
 import subprocess
@@ -361,6 +362,16 @@ class HarvestCliTest(unittest.TestCase):
         self.assertEqual({r[7] for r in rows}, {1, 2, 3})
         requested = search_pages(relay.paths())
         self.assertEqual([r[1] for r in rows if r[7] != 1], sum(self.window_rows(requested[1:]), []))
+        # LibreOffice, where it is installed, reads the same texts: "=1+1" is no 2.
+        soffice = shutil.which("soffice")
+        if soffice:
+            profile = self.path("profile")
+            subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to",
+                            "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", self.dir.name, out],
+                           capture_output=True, timeout=120, env=PLAIN_ENV, check=True)
+            with open(self.path("out.csv"), encoding="utf-8") as f:
+                shown = list(csv.reader(f))
+            self.assertEqual([r[3] for r in shown[1:5]], formulas[:4])
 
         # Standard output that is a file, not a terminal, takes a workbook too ...
         redirected = self.path("redirected.xlsx")
