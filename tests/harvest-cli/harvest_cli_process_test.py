@@ -324,6 +324,23 @@ class HarvestCliTest(unittest.TestCase):
                                  [(a if a.startswith("徐") else guard + a) for a in formulas])
                 self.assertEqual({r["title_prefix"] for r in records}, {guard + "=1+1火锅_"})
                 self.assertTrue(all(r["row_text"] == guard + "=1+1火锅_" + a for r, a in zip(records, formulas)))
+                if fmt == "csv" and shutil.which("soffice"):
+                    self.assertEqual(self.libreoffice_cell_types(run.stdout, f"{encoding}-{raw}.csv"),
+                                     "f" if raw else "s")
+
+    def libreoffice_cell_types(self, data, name):
+        """The cell types LibreOffice, with its default CSV import, gives the address column:
+        "f" when any is a formula, else "s" when all are strings."""
+        source = self.path(name)
+        with open(source, "wb") as f:
+            f.write(data)
+        outdir = self.path("converted")
+        subprocess.run([shutil.which("soffice"), f"-env:UserInstallation=file://{self.path('profile')}", "--headless",
+                        "--convert-to", "xlsx", "--outdir", outdir, source],
+                       capture_output=True, timeout=120, env=PLAIN_ENV, check=True)
+        sheet = openpyxl.load_workbook(os.path.join(outdir, name[:-4] + ".xlsx")).worksheets[0]
+        types = {row[3].data_type for row in sheet.iter_rows(min_row=2)}
+        return "f" if "f" in types else "".join(sorted(types))
 
     def read_xlsx(self, path):
         """The sheet's rows as lists of cell values, after checking that no cell is a formula and
