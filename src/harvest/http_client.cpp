@@ -39,7 +39,9 @@ ParsedUrl ParseWebUrl(const text::AnsiText& url) {
 struct Body {
   std::string bytes;
   std::size_t cap;
+  bool cut_at_cap;
   bool over_cap = false;
+  bool cut = false;
 };
 
 // Counting here rather than with CURLOPT_MAXFILESIZE, which lets a body of unannounced length
@@ -48,7 +50,12 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<Body*>(user);
   const size_t length = size * count;
   if (length > body->cap - body->bytes.size()) {
-    body->over_cap = true;
+    if (body->cut_at_cap) {
+      body->bytes.append(data, body->cap - body->bytes.size());
+      body->cut = true;
+    } else {
+      body->over_cap = true;
+    }
     return 0;  // any count but `length` aborts
   }
   try {
@@ -158,7 +165,8 @@ struct HttpClient::Session {
     // Accept: */* is curl's own default; nothing else is added to the request, and the
     // proxy is left to curl, which takes the system's from the environment.
     return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}) == CURLE_OK &&
-           curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_USERAGENT,
+                            limits.user_agent.empty() ? kUserAgent : limits.user_agent.c_str()) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
            // The status line is not looked at, so a reply without one is a body like any other.
            curl_easy_setopt(h, CURLOPT_HTTP09_ALLOWED, 1L) == CURLE_OK &&
@@ -175,7 +183,8 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK &&
            // A body announced larger than the cap is refused with its headers, before any of
            // it is read; one of unannounced length is counted as it comes (AppendBody).
-           curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK &&
+           (limits.cut_body_at_cap ||
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes)) == CURLE_OK) &&
            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &CheckHop) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &CountHeader) == CURLE_OK &&
@@ -186,7 +195,7 @@ struct HttpClient::Session {
   }
 
   FetchResult Get(CURLU* url, const FetchLimits& limits, const std::string& local_socket) {
-    Body body{{}, limits.max_body_bytes};
+    Body body{{}, limits.max_body_bytes, limits.cut_body_at_cap};
     HeaderBytes header{0, limits.max_header_bytes};
     Hops hops;
     curl_easy_setopt(handle, CURLOPT_UNIX_SOCKET_PATH, local_socket.empty() ? nullptr : local_socket.c_str());
@@ -200,14 +209,17 @@ struct HttpClient::Session {
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, nullptr);
     FetchResult fetched;
-    fetched.failure = Classify(result, body.over_cap || header.over_cap, hops.refused);
+    // A body cut at its cap is what was asked for; only the cut ended the transfer.
+    fetched.failure = body.cut && !header.over_cap && !hops.refused
+                          ? FetchFailure::kNone
+                          : Classify(result, body.over_cap || header.over_cap, hops.refused);
     fetched.curl_code = result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &fetched.http_status);
     curl_off_t retry_after = 0;
     if (curl_easy_getinfo(handle, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK) {
       fetched.retry_after_seconds = static_cast<long>(retry_after);
     }
-    if (KeepsBody(result)) fetched.body = std::move(body.bytes);
+    if (KeepsBody(result) || fetched.failure == FetchFailure::kNone) fetched.body = std::move(body.bytes);
     return fetched;
   }
 };

@@ -29,6 +29,11 @@ struct FetchLimits {
   std::size_t max_header_bytes = 256u << 10;
   // A file of the certificates that HTTPS servers are checked against; empty: the system's.
   std::string trusted_certificates;
+  // The User-Agent sent; empty: the window's, HttpUserAgent().
+  std::string user_agent;
+  // A body longer than max_body_bytes is cut there and the fetch succeeds with its first part,
+  // for a file that is read only so far; otherwise such a body fails the fetch.
+  bool cut_body_at_cap = false;
   // When set, a fetch is abandoned within a second of this becoming non-zero: a signal handler
   // can end a slow fetch. The window sets none.
   const volatile std::sig_atomic_t* cancel = nullptr;
@@ -89,7 +94,7 @@ class HttpClient {
   std::unique_ptr<Session> session_;
 };
 
-// The User-Agent every request sends.
+// The User-Agent every request sends unless FetchLimits::user_agent names another.
 std::string_view HttpUserAgent();
 
 }  // namespace qindrel::harvest

@@ -16,6 +16,10 @@ text::AnsiText BuildSearchUrl(std::string_view site_host, const CityEntry& city,
          AnsiText("/10/") + category_code + AnsiText("r") + region_code + AnsiText("p") + page_number;
 }
 
+text::AnsiText BuildRobotsUrl(std::string_view site_host) {
+  return text::AnsiText("http://") + text::AnsiText(site_host) + text::AnsiText("/robots.txt");
+}
+
 std::string_view DefaultSiteHost() { return kSiteHost; }
 
 }  // namespace qindrel::harvest

@@ -15,6 +15,9 @@ text::AnsiText BuildSearchUrl(const CityEntry& city, const text::AnsiText& categ
 text::AnsiText BuildSearchUrl(std::string_view site_host, const CityEntry& city, const text::AnsiText& category_code,
                               const text::AnsiText& region_code, const text::AnsiText& page_number);
 
+// The site's robots.txt: http://<site host>/robots.txt.
+text::AnsiText BuildRobotsUrl(std::string_view site_host);
+
 // The site host compiled into the program.
 std::string_view DefaultSiteHost();
 

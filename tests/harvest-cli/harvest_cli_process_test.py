@@ -20,6 +20,7 @@ import pty
 import re
 import resource
 import select
+import shutil
 import signal
 import socket
 import subprocess
@@ -28,6 +29,8 @@ import tempfile
 import threading
 import time
 import unittest
+
+import openpyxl
 
 CLI, SAMPLE_SITE, WINDOW_ROWS = sys.argv[1:4]
 FIELDS = ["serial", "row_text", "title_prefix", "address", "city", "region", "category", "page"]
@@ -76,7 +79,7 @@ class Relay:
     def __init__(self, upstream, answer=None):
         self.upstream = upstream
         self.answer = answer or (lambda path, count: None)
-        self.requests = []  # (path, monotonic time)
+        self.requests = []  # (path, monotonic time, User-Agent)
         self.lock = threading.Lock()
         self.closing = threading.Event()
         relay = self
@@ -84,8 +87,8 @@ class Relay:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 with relay.lock:
-                    count = sum(1 for path, _ in relay.requests if path == self.path) + 1
-                    relay.requests.append((self.path, time.monotonic()))
+                    count = sum(1 for path, _, _ in relay.requests if path == self.path) + 1
+                    relay.requests.append((self.path, time.monotonic(), self.headers.get("User-Agent")))
                 reply = relay.answer(self.path, count)
                 if callable(reply):
                     reply = reply(relay.closing)
@@ -123,11 +126,15 @@ class Relay:
 
     def paths(self):
         with self.lock:
-            return [path for path, _ in self.requests]
+            return [path for path, _, _ in self.requests]
 
     def times(self):
         with self.lock:
-            return [t for _, t in self.requests]
+            return [t for _, t, _ in self.requests]
+
+    def agents(self):
+        with self.lock:
+            return {agent for _, _, agent in self.requests}
 
     def close(self):
         self.closing.set()
@@ -294,6 +301,155 @@ class HarvestCliTest(unittest.TestCase):
         self.assertNotEqual(gb18030.stdout, baseline.stdout[len(BOM):])
         self.assertEqual(gb18030.stdout.decode("gb18030"), baseline.stdout[len(BOM):].decode("utf-8"))
 
+    def test_cells_a_spreadsheet_would_take_for_formulas_are_guarded(self):
+        formulas = ['=HYPERLINK("http://127.0.0.1/x","click")', "=1+1", "+1", "-1", "@A1", "\t=1", "徐汇区=1号"]
+        page = result_page(formulas, title="=1+1火锅_上海")
+        relay = self.relay(lambda path, count: (200, [], page) if path.endswith("p1") else None)
+        for fmt, encoding, raw in (("csv", "utf-8-bom", False), ("csv", "gb18030", False), ("tsv", "utf-8", False),
+                                   ("csv", "utf-8", True), ("jsonl", "utf-8", False)):
+            with self.subTest(format=fmt, encoding=encoding, raw=raw):
+                run = run_cli(["--format", fmt, "--encoding", encoding, "--delay", "0", "--site", relay.host_port,
+                               *(["--raw-cells"] if raw else [])])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                text = run.stdout.decode("gb18030" if encoding == "gb18030" else "utf-8-sig")
+                if fmt == "jsonl":
+                    records = [json.loads(line) for line in text.splitlines()]
+                elif fmt == "tsv":
+                    lines = [line.split("\t") for line in text.split("\n")[:-1]]
+                    records = [dict(zip(FIELDS, [f.replace("\\t", "\t") for f in line])) for line in lines[1:]]
+                else:
+                    records = [dict(zip(FIELDS, row)) for row in list(csv.reader(io.StringIO(text, newline="")))[1:]]
+                guard = "" if raw or fmt == "jsonl" else "'"
+                self.assertEqual([r["address"] for r in records],
+                                 [(a if a.startswith("徐") else guard + a) for a in formulas])
+                self.assertEqual({r["title_prefix"] for r in records}, {guard + "=1+1火锅_"})
+                self.assertTrue(all(r["row_text"] == guard + "=1+1火锅_" + a for r, a in zip(records, formulas)))
+                if fmt == "csv" and shutil.which("soffice"):
+                    self.assertEqual(self.libreoffice_cell_types(run.stdout, f"{encoding}-{raw}.csv"),
+                                     "f" if raw else "s")
+
+    def libreoffice_cell_types(self, data, name):
+        """The cell types LibreOffice, with its default CSV import, gives the address column:
+        "f" when any is a formula, else "s" when all are strings."""
+        source = self.path(name)
+        with open(source, "wb") as f:
+            f.write(data)
+        outdir = self.path("converted")
+        subprocess.run([shutil.which("soffice"), f"-env:UserInstallation=file://{self.path('profile')}", "--headless",
+                        "--convert-to", "xlsx", "--outdir", outdir, source],
+                       capture_output=True, timeout=120, env=PLAIN_ENV, check=True)
+        sheet = openpyxl.load_workbook(os.path.join(outdir, name[:-4] + ".xlsx")).worksheets[0]
+        types = {row[3].data_type for row in sheet.iter_rows(min_row=2)}
+        return "f" if "f" in types else "".join(sorted(types))
+
+    def read_xlsx(self, path):
+        """The sheet's rows as lists of cell values, after checking that no cell is a formula and
+        that every text is a string and serial and page are numbers."""
+        workbook = openpyxl.load_workbook(path)  # raises on anything that is no valid workbook
+        sheet = workbook.worksheets[0]
+        rows = []
+        for row in sheet.iter_rows():
+            for cell in row:
+                self.assertNotEqual(cell.data_type, "f", cell.value)
+            # As a spreadsheet shows them: "_xHHHH_" is the character HHHH (openpyxl leaves it).
+            rows.append([re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), cell.value)
+                         if isinstance(cell.value, str) else cell.value for cell in row])
+        self.assertEqual(rows[0], FIELDS)
+        for row in rows[1:]:
+            self.assertEqual([type(v) for v in row], [int] + [str] * 6 + [int], row)
+        self.assertEqual(sheet.freeze_panes, "A2")
+        self.assertGreaterEqual(sheet.column_dimensions["B"].width, 40)
+        self.assertGreaterEqual(sheet.column_dimensions["D"].width, 40)
+        return rows[1:]
+
+    def test_xlsx_is_a_workbook_of_strings_and_numbers(self):
+        formulas = ['=HYPERLINK("http://127.0.0.1/x","click")', "=1+1", "+1", "@A1", "徐汇区\x1b[31m红色路1号",
+                    "衡山路_x0041_号", "衡山路" + "长" * 12000]
+        page = result_page(formulas, title="=1+1火锅_上海")
+        relay = self.relay(lambda path, count: (200, [], page) if path.endswith("p1") else None)
+        out = self.path("out.xlsx")
+        run = run_cli(["--pages", "3", "--delay", "0", "--site", relay.host_port, "--format", "xlsx", "-o", out])
+        self.assertEqual(run.returncode, 0, run.stderr)
+        rows = self.read_xlsx(out)
+        first = [r for r in rows if r[7] == 1]
+        self.assertEqual([r[3] for r in first], formulas[:-1] + [formulas[-1][:(32767 - 3) // 3] + "…"],
+                         "texts exactly as found, no guard needed; one longer than a cell cut where it shows")
+        self.assertEqual({r[2] for r in first}, {"=1+1火锅_"})
+        self.assertEqual([r[0] for r in rows], list(range(1, len(rows) + 1)))
+        self.assertEqual({r[7] for r in rows}, {1, 2, 3})
+        requested = search_pages(relay.paths())
+        self.assertEqual([r[1] for r in rows if r[7] != 1], sum(self.window_rows(requested[1:]), []))
+        # LibreOffice, where it is installed, reads the same texts: "=1+1" is no 2.
+        soffice = shutil.which("soffice")
+        if soffice:
+            profile = self.path("profile")
+            subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless", "--convert-to",
+                            "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", self.dir.name, out],
+                           capture_output=True, timeout=120, env=PLAIN_ENV, check=True)
+            with open(self.path("out.csv"), encoding="utf-8") as f:
+                shown = list(csv.reader(f))
+            self.assertEqual([r[3] for r in shown[1:5]], formulas[:4])
+
+        # Standard output that is a file, not a terminal, takes a workbook too ...
+        redirected = self.path("redirected.xlsx")
+        with open(redirected, "wb") as f:
+            run = subprocess.run([CLI, "--delay", "0", "--site", relay.host_port, "--format", "xlsx"], stdout=f,
+                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(len(self.read_xlsx(redirected)), len(formulas))
+        # ... a terminal does not.
+        primary, secondary = pty.openpty()
+        try:
+            run = subprocess.run([CLI, "--delay", "0", "--site", relay.host_port, "--format", "xlsx"], stdout=secondary,
+                                 stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        finally:
+            os.close(secondary)
+            os.close(primary)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn("-o", run.stderr.decode())
+
+    def test_xlsx_is_whole_after_a_failed_page_or_a_stop(self):
+        # A failed page 3 ends the search; the workbook holds pages 1 and 2.
+        relay = self.relay(lambda path, count: (500, [], b"") if path.endswith("p3") else None)
+        out = self.path("failed.xlsx")
+        run = run_cli(["--city", "上海", "--region", "5", "--category", "g110", "--pages", "5", "--delay", "0",
+                       "--site", relay.host_port, "--format", "xlsx", "-o", out])
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual({r[7] for r in self.read_xlsx(out)}, {1, 2})
+
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                relay = self.relay(lambda path, count: hold() if path.endswith("p3") else None)
+                out = self.path(f"{sig.name}.xlsx")
+                process = subprocess.Popen([CLI, "--pages", "5", "--delay", "0", "--site", relay.host_port,
+                                            "--format", "xlsx", "-o", out], stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=PLAIN_ENV)
+                deadline = time.monotonic() + 15
+                while len(search_pages(relay.paths())) < 3:
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.02)
+                self.assertEqual(self.stopped_within_a_second(process, sig), 130)
+                process.stderr.close()
+                rows = self.read_xlsx(out)
+                self.assertEqual({r[7] for r in rows}, {1, 2})
+                self.assertWindowsRows([dict(zip(FIELDS, map(str, r))) for r in rows],
+                                       search_pages(relay.paths())[:2])
+
+    def test_xlsx_rows_go_to_disk_as_they_come(self):
+        page = result_page([f"徐汇区衡山路{n}号" for n in range(2000)])
+        relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
+
+        def peak_kib(pages):
+            out = self.path(f"{pages}.xlsx")
+            run = subprocess.run(["/usr/bin/time", "-f", "%M", CLI, "--pages", str(pages), "--delay", "0",
+                                  "--site", relay.host_port, "--ignore-robots", "--format", "xlsx", "-o", out],
+                                 capture_output=True, timeout=RUN_TIMEOUT * 2, env=PLAIN_ENV)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            return int(run.stderr.decode().strip().splitlines()[-1])
+
+        # 2,000 rows against 120,000: the rows do not stay in memory.
+        self.assertLess(peak_kib(60) - peak_kib(1), 16 * 1024)
+
     def test_unique_leaves_out_rows_already_written(self):
         page = result_page(["徐汇区 衡山路1号", "徐汇区 \t 衡山路1号", "徐汇区衡山路1号"])
         relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
@@ -339,17 +495,28 @@ class HarvestCliTest(unittest.TestCase):
         self.assertEqual(relay.paths()[1:], ["/search/category/2/10/g134r5951p1"] * 2)
 
     def test_robots_txt_is_obeyed(self):
+        forbid = b"User-agent: *\nDisallow: /search\n"
         cases = [
             # (robots.txt answer, extra arguments, exit status, a search requested)
-            ((200, [], b"User-agent: *\nDisallow: /search\n"), [], 3, False),
-            ((200, [], b"User-agent: Mozilla\nDisallow: /search/category/\n"), [], 3, False),
+            ((200, [], forbid), [], 3, False),
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: QINDREL-harvest\nDisallow: /search/\n"), [], 3, False),
+            # A browser's group binds browsers, not the harvester, which names itself ...
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: Mozilla\nDisallow: /search/\n"), [], 0, True),
+            # ... unless it is told to call itself one.
+            ((200, [], b"User-agent: *\nAllow: /\nUser-agent: Mozilla\nDisallow: /search/\n"),
+             ["--user-agent", "Mozilla/5.0 (X11; Linux x86_64)"], 3, False),
             ((200, [], b"User-agent: OtherBot\nDisallow: /\n"), [], 0, True),
-            ((200, [], b"User-agent: *\nDisallow: /\n"), ["--ignore-robots"], 0, True),
-            ((500, [], b"User-agent: *\nDisallow: /\n"), [], 0, True),
-            ((404, [], b""), [], 0, True),
+            ((200, [], b"\xef\xbb\xbf" + forbid), [], 3, False),
+            ((200, [], b"User-agent: OtherBot\nSitemap: http://x/s.xml\nUser-agent: *\nDisallow: /search\n"), [], 3, False),
+            # The first 500 KiB count, however long the file: here 65 MiB, over the page cap.
+            ((200, [], forbid + b"#" * (65 << 20)), [], 3, False),
+            ((200, [], b"#" * (600 << 10) + b"\n" + forbid), [], 0, True),
+            ((200, [], forbid), ["--ignore-robots"], 0, True),
+            ((404, [], forbid), [], 0, True),
+            ((403, [], forbid), [], 0, True),
         ]
         for robots, extra, status, searched in cases:
-            with self.subTest(robots=robots, extra=extra):
+            with self.subTest(robots=robots[:2] + (robots[2][:80],), extra=extra):
                 relay = self.relay(lambda path, count, robots=robots: robots if path == "/robots.txt" else None)
                 run = run_cli(["--searches", "2", "--delay", "0", "--site", relay.host_port, *extra])
                 self.assertEqual(run.returncode, status, run.stderr)
@@ -360,6 +527,57 @@ class HarvestCliTest(unittest.TestCase):
                     self.assertEqual(run.stderr.count("robots.txt 不允许"), 3)  # two pages and the summary
                     self.assertEqual(read_csv(run.stdout), [])
 
+    def test_the_harvester_names_itself_unless_told_otherwise(self):
+        for extra, agent in (([], re.compile(r"^qindrel-harvest/\d+\.\d+")),
+                             (["--user-agent", "ExampleBot/2.0 (+http://x.example)"], re.compile(r"^ExampleBot/2\.0 \(\+http://x\.example\)$"))):
+            with self.subTest(extra=extra):
+                relay = self.relay()
+                run = run_cli(["--pages", "2", "--delay", "0", "--site", relay.host_port, *extra])
+                self.assertEqual(run.returncode, 0, run.stderr)
+                agents = relay.agents()
+                self.assertEqual(len(agents), 1, agents)  # robots.txt and pages alike
+                self.assertRegex(agents.pop(), agent)
+
+    def test_a_robots_txt_that_cannot_be_read_forbids_everything(self):
+        def redirects(hops, final):
+            def answer(path, count):
+                if path == "/robots.txt" or path.startswith("/hop"):
+                    n = 0 if path == "/robots.txt" else int(path[4:])
+                    return (301, [("Location", f"/hop{n + 1}")], b"") if n < hops else final
+                return None
+            return answer
+
+        forbid = (200, [], b"User-agent: *\nDisallow: /search\n")
+        cases = [
+            # (the relay's answers, exit status, pages fetched, the reason given)
+            (lambda path, count: (500, [], b"User-agent: *\nAllow: /\n") if path == "/robots.txt" else None, 3, False,
+             "HTTP 状态 500"),
+            (lambda path, count: (503, [("Retry-After", "1")], b"") if path == "/robots.txt" else None, 3, False,
+             "HTTP 状态 503"),
+            # Up to five redirections are followed, to whatever the file says ...
+            (redirects(5, (200, [], b"")), 0, True, None),
+            (redirects(5, forbid), 3, False, None),
+            # ... a sixth is not.
+            (redirects(6, (200, [], b"")), 3, False, "其他错误"),
+        ]
+        for answer, status, searched, reason in cases:
+            with self.subTest(reason=reason, status=status):
+                relay = self.relay(answer)
+                run = run_cli(["--searches", "2", "--delay", "0", "--site", relay.host_port])
+                self.assertEqual(run.returncode, status, run.stderr)
+                self.assertEqual(bool(search_pages(relay.paths())), searched, relay.paths())
+                if reason:
+                    self.assertIn(f"无法读取 robots.txt（{reason}", run.stderr)
+                    self.assertIn("robots.txt 无法读取；取到 0 页，失败 0 页", run.stderr)
+                    self.assertEqual(read_csv(run.stdout), [])
+
+        # A site that does not answer at all.
+        with socket.socket() as unused:
+            unused.bind(("127.0.0.1", 0))  # bound, never listening: connections are refused
+            run = run_cli(["--delay", "0", "--site", f"127.0.0.1:{unused.getsockname()[1]}"])
+        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertIn("无法读取 robots.txt（连接被拒绝）", run.stderr)
+
     def test_a_longer_crawl_delay_spaces_the_requests(self):
         relay = self.relay(lambda path, count: (200, [], b"User-agent: *\nCrawl-delay: 0.6\n")
                            if path == "/robots.txt" else None)
@@ -369,6 +587,24 @@ class HarvestCliTest(unittest.TestCase):
         self.assertEqual(len(times), 3)
         for earlier, later in zip(times, times[1:]):
             self.assertGreaterEqual(later - earlier, 0.6)
+
+    def test_a_huge_crawl_delay_is_capped_not_overflowed(self):
+        # Once a duration that overflowed and switched pacing off: every page came at once.
+        relay = self.relay(lambda path, count: (200, [], b"User-agent: *\nCrawl-delay: 1e10\n")
+                           if path == "/robots.txt" else None)
+        process = subprocess.Popen([CLI, "--pages", "3", "--delay", "0", "--site", relay.host_port],
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   env=PLAIN_ENV)
+        try:
+            time.sleep(1.5)
+            self.assertEqual(relay.paths(), ["/robots.txt"], "the pause after robots.txt did not hold")
+            process.send_signal(signal.SIGTERM)
+            self.assertEqual(process.wait(5), 130)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            process.stderr.close()
 
     def test_a_stop_signal_ends_the_run_at_once_with_whole_records(self):
         cases = [
@@ -418,6 +654,120 @@ class HarvestCliTest(unittest.TestCase):
                 self.assertWindowsRows(records, first[:1])
                 self.assertGreater(len(records), 0)
 
+    def stopped_within_a_second(self, process, sig):
+        """Sends `sig` to `process` and gives its exit status, after checking that it ended in a second."""
+        process.send_signal(sig)
+        sent = time.monotonic()
+        try:
+            status = process.wait(10)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertLess(time.monotonic() - sent, 1.0)
+        return status
+
+    def test_a_stop_signal_ends_a_wait_for_a_fifos_reader(self):
+        for sig in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sig.name):
+                fifo = self.path(f"{sig.name}.fifo")
+                os.mkfifo(fifo)
+                relay = self.relay()
+                process = subprocess.Popen([CLI, "--delay", "0", "--site", relay.host_port, "-o", fifo],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, env=PLAIN_ENV)
+                time.sleep(0.5)  # waiting for a reader that never comes
+                self.assertIsNone(process.poll())
+                self.assertEqual(self.stopped_within_a_second(process, sig), 130)
+                self.assertIn("已中断", process.stderr.read().decode())
+                process.stderr.close()
+                self.assertEqual(relay.paths(), [])
+
+    def test_a_stop_signal_ends_a_wait_on_a_full_pipe_with_whole_records(self):
+        # Many long rows, so that page 1 alone overfills the pipe while no one reads it.
+        page = result_page([f"徐汇区衡山路{n}号" + "楼" * 40 for n in range(400)])
+        relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen([CLI, "--pages", "50", "--delay", "0", "--site", relay.host_port,
+                                    "--ignore-robots"], stdin=subprocess.DEVNULL, stdout=write_end,
+                                   stderr=subprocess.PIPE, env=PLAIN_ENV)
+        os.close(write_end)
+        try:
+            deadline = time.monotonic() + 15
+            while not search_pages(relay.paths()):
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+            time.sleep(0.5)
+            self.assertIsNone(process.poll(), "the pipe was not full")
+            self.assertEqual(len(search_pages(relay.paths())), 1)
+            self.assertEqual(self.stopped_within_a_second(process, signal.SIGINT), 130)
+            data = b""
+            while chunk := os.read(read_end, 1 << 20):
+                data += chunk
+        finally:
+            os.close(read_end)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertIn("已中断", process.stderr.read().decode())
+        process.stderr.close()
+        records = read_csv(data)
+        self.assertGreater(len(records), 100)
+        self.assertLess(len(records), 400)
+        self.assertEqual([r["serial"] for r in records], [str(n) for n in range(1, len(records) + 1)])
+        self.assertTrue(all(r["address"].endswith("楼" * 40) for r in records))
+
+    def test_a_reader_that_closes_the_pipe_ends_the_run_quietly(self):
+        relay = self.relay()
+        run = subprocess.run(f"'{CLI}' --pages 50 --delay 0 --site {relay.host_port} | head -c 300 >/dev/null; "
+                             "echo \"status ${PIPESTATUS[0]}\"", shell=True, executable="/bin/bash",
+                             capture_output=True, timeout=RUN_TIMEOUT, env=PLAIN_ENV)
+        stderr = run.stderr.decode()
+        self.assertEqual(run.stdout.decode().strip(), "status 5", stderr)
+        self.assertLess(len(search_pages(relay.paths())), 5, "pages went on being fetched for no reader")
+        lines = stderr.splitlines()
+        self.assertEqual(len(lines), 1, stderr)
+        self.assertIn("读取方已关闭输出", lines[0])
+        self.assertNotIn("失败：", lines[0])
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs files of other users")
+    def test_output_refuses_a_symlink_another_user_planted_in_a_sticky_directory(self):
+        relay = self.relay()
+        shared = self.path("shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        victim = self.path("victim")
+        cases = [
+            # (link owner, directory owner, sticky, refused)
+            (65534, 0, True, True),
+            (65534, 1, True, True),
+            (0, 65534, True, False),      # the user's own link
+            (65534, 65534, True, False),  # the directory owner's link
+            (65534, 0, False, False),     # not a sticky directory
+        ]
+        for link_owner, dir_owner, sticky, refused in cases:
+            with self.subTest(link_owner=link_owner, dir_owner=dir_owner, sticky=sticky):
+                with open(victim, "wb") as f:
+                    f.write(b"precious")
+                os.chown(shared, dir_owner, 0)
+                os.chmod(shared, 0o1777 if sticky else 0o777)
+                link = os.path.join(shared, "out.csv")
+                os.symlink(victim, link)
+                os.lchown(link, link_owner, 0)
+                try:
+                    run = run_cli(["--delay", "0", "--site", relay.host_port, "-o", link])
+                finally:
+                    os.unlink(link)
+                with open(victim, "rb") as f:
+                    kept = f.read()
+                if refused:
+                    self.assertEqual(run.returncode, 4, run.stderr)
+                    self.assertIn("符号链接", run.stderr)
+                    self.assertEqual(kept, b"precious")
+                else:
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertTrue(kept.startswith(BOM + b"serial,"))
+
     def test_bad_command_lines_are_usage_errors(self):
         relay = self.relay()
         cases = [
@@ -435,6 +785,10 @@ class HarvestCliTest(unittest.TestCase):
             (["--format", "xml"], "xml"),
             (["--encoding", "latin1"], "latin1"),
             (["--format", "jsonl", "--encoding", "gb18030"], "jsonl"),
+            (["--format", "xlsx", "--encoding", "utf-8"], "xlsx"),
+            (["--user-agent", "a\r\nX-Injected: 1"], "--user-agent"),
+            (["--user-agent", "/1.0"], "--user-agent"),
+            (["--user-agent", ""], "--user-agent"),
             (["--delay", "-1"], "--delay"),
             (["--delay", "nan"], "--delay"),
             (["--seed", "-1"], "--seed"),
@@ -489,7 +843,7 @@ class HarvestCliTest(unittest.TestCase):
         with socket.socket() as unused:
             unused.bind(("127.0.0.1", 0))  # bound, never listening: connections are refused
             site = f"127.0.0.1:{unused.getsockname()[1]}"
-            run = run_cli(["--searches", "2", "--pages", "3", "--delay", "0", "--site", site])
+            run = run_cli(["--searches", "2", "--pages", "3", "--delay", "0", "--site", site, "--ignore-robots"])
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(run.stderr.count("失败（连接被拒绝）"), 2)
         self.assertIn("取到 0 页，失败 2 页（连接被拒绝 2 页）", run.stderr)

@@ -43,6 +43,8 @@ TEST(CommandLine, DefaultsAreTheWindowsSearchPolitelyToCsv) {
   EXPECT_EQ(options.delay_seconds, 1);
   EXPECT_FALSE(options.ignore_robots);
   EXPECT_FALSE(options.quiet);
+  EXPECT_EQ(options.cells, Cells::kGuarded);
+  EXPECT_TRUE(options.user_agent.starts_with("qindrel-harvest/")) << options.user_agent;
 }
 
 TEST(CommandLine, CitiesByChineseOrPinyinName) {
@@ -70,6 +72,7 @@ TEST(CommandLine, EncodingFollowsTheFormatUnlessGiven) {
       {{"--encoding", "utf-8"}, RecordFormat::kCsv, OutputEncoding::kUtf8},
       {{"--encoding=GB18030", "--format=TSV"}, RecordFormat::kTsv, OutputEncoding::kGb18030},
       {{"--format", "tsv", "--encoding", "utf-8-bom"}, RecordFormat::kTsv, OutputEncoding::kUtf8Bom},
+      {{"--format", "XLSX"}, RecordFormat::kXlsx, OutputEncoding::kUtf8},
   };
   for (const auto& c : cases) {
     const Options options = Parsed(c.arguments);
@@ -82,7 +85,7 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   const Options options =
       Parsed({"--pages=2", "--pages", "5", "--searches", "3", "--count=40", "--city", "上海", "--region", "5937",
               "--category=g26490", "--seed", "18446744073709551615", "--unique", "-o", "out.csv", "--delay", "0.25",
-              "--ignore-robots", "-q", "--site", "[::1]:8080"});
+              "--ignore-robots", "-q", "--site", "[::1]:8080", "--user-agent", "ExampleBot/2.0 (+http://x.example)"});
   EXPECT_EQ(options.pages, 5) << "a later value replaces an earlier one";
   EXPECT_EQ(options.searches, 3);
   EXPECT_EQ(options.count, 40);
@@ -95,7 +98,9 @@ TEST(CommandLine, ValuesInEveryGnuSpelling) {
   EXPECT_TRUE(options.ignore_robots);
   EXPECT_TRUE(options.quiet);
   EXPECT_EQ(options.site_host, "[::1]:8080");
+  EXPECT_EQ(options.user_agent, "ExampleBot/2.0 (+http://x.example)");
   EXPECT_EQ(Parsed({"--output=-"}).output, "-");
+  EXPECT_EQ(Parsed({"--raw-cells"}).cells, Cells::kRaw);
 }
 
 TEST(CommandLine, TheSiteComesFromTheEnvironmentUnlessGiven) {
@@ -137,7 +142,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     const CommandLine line = Parse({flag});
     EXPECT_FALSE(line.options);
     EXPECT_TRUE(line.to_standard_output);
-    EXPECT_EQ(line.exit_status, 0);
+    EXPECT_EQ(line.exit_status, ExitStatus::kDone);
     EXPECT_NE(line.text.find("qindrel-harvest"), std::string::npos) << flag;
   }
   EXPECT_NE(Parse({"--help"}).text.find("--ignore-robots"), std::string::npos);

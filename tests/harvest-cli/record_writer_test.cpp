@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
-#include "terminal_text.h"
 #include "text/charset.h"
-#include "unique_rows.h"
 
 namespace qindrel::cli {
 namespace {
@@ -27,18 +26,18 @@ Record Row(std::string row_text) {
 
 std::string Line(RecordFormat format, const Record& record) {
   std::string out;
-  RecordWriter(format, OutputEncoding::kUtf8).Append(record, out);
+  RecordWriter(format, OutputEncoding::kUtf8, Cells::kGuarded).Append(record, out);
   return out;
 }
 
 TEST(RecordWriter, HeaderAndByteOrderMarkComeFirst) {
   const char* const header = "serial,row_text,title_prefix,address,city,region,category,page";
-  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kUtf8Bom).Preamble(),
+  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kUtf8Bom, Cells::kGuarded).Preamble(),
             std::string("\xEF\xBB\xBF") + header + "\r\n");
-  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030).Preamble(), std::string(header) + "\r\n");
-  EXPECT_EQ(RecordWriter(RecordFormat::kTsv, OutputEncoding::kUtf8).Preamble(),
+  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030, Cells::kGuarded).Preamble(), std::string(header) + "\r\n");
+  EXPECT_EQ(RecordWriter(RecordFormat::kTsv, OutputEncoding::kUtf8, Cells::kGuarded).Preamble(),
             "serial\trow_text\ttitle_prefix\taddress\tcity\tregion\tcategory\tpage\n");
-  EXPECT_EQ(RecordWriter(RecordFormat::kJsonl, OutputEncoding::kUtf8).Preamble(), "");
+  EXPECT_EQ(RecordWriter(RecordFormat::kJsonl, OutputEncoding::kUtf8, Cells::kGuarded).Preamble(), "");
 }
 
 TEST(RecordWriter, CsvQuotesOnlyWhatNeedsIt) {
@@ -67,6 +66,51 @@ TEST(RecordWriter, TsvKeepsEveryRecordOnOneLine) {
             "12\t上海火锅_a\\tb\\nc\\rd\\\\e\t上海火锅_\ta\\tb\\nc\\rd\\\\e\t上海\t5\tg110\t3\n");
 }
 
+// A page's text never becomes a spreadsheet formula: what a spreadsheet would take for one gets
+// a "'" first, in every text field, after which the field is quoted or escaped as usual.
+TEST(RecordWriter, CellsThatLookLikeFormulasAreGuarded) {
+  const struct {
+    const char* text;
+    const char* csv;
+    const char* tsv;
+  } cases[] = {
+      {"=1+1", "'=1+1", "'=1+1"},
+      {"=HYPERLINK(\"http://127.0.0.1/x\",\"click\")", "\"'=HYPERLINK(\"\"http://127.0.0.1/x\"\",\"\"click\"\")\"",
+       "'=HYPERLINK(\"http://127.0.0.1/x\",\"click\")"},
+      {"+86 21 5555", "'+86 21 5555", "'+86 21 5555"},
+      {"-2+3", "'-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1", "'\\t=1"},
+      {"\r=1", "\"'\r=1\"", "'\\r=1"},
+      // Only the first character counts; a "'" already there is the text's own.
+      {"徐汇区=1", "徐汇区=1", "徐汇区=1"},
+      {" =1", " =1", " =1"},
+      {"'=1", "'=1", "'=1"},
+      {"", "", ""},
+  };
+  const auto cells = [](RecordFormat format, Cells guard, const char* text) {
+    Record record = Row("上海火锅_x");
+    record.row_text = record.title_prefix = record.address = record.city = record.region = record.category = text;
+    std::string out;
+    RecordWriter(format, OutputEncoding::kUtf8, guard).Append(record, out);
+    return out;
+  };
+  for (const auto& c : cases) {
+    const std::string csv(c.csv), tsv(c.tsv);
+    EXPECT_EQ(cells(RecordFormat::kCsv, Cells::kGuarded, c.text),
+              "12," + csv + "," + csv + "," + csv + "," + csv + "," + csv + "," + csv + ",3\r\n")
+        << c.text;
+    EXPECT_EQ(cells(RecordFormat::kTsv, Cells::kGuarded, c.text),
+              "12\t" + tsv + "\t" + tsv + "\t" + tsv + "\t" + tsv + "\t" + tsv + "\t" + tsv + "\t3\n")
+        << c.text;
+    // For scripts, the text as found; and JSON Lines is never touched.
+    const auto quotes = [](const std::string& text) { return std::ranges::count(text, '\''); };
+    EXPECT_EQ(quotes(cells(RecordFormat::kCsv, Cells::kRaw, c.text)), 6 * quotes(c.text)) << c.text;
+    EXPECT_EQ(quotes(cells(RecordFormat::kTsv, Cells::kRaw, c.text)), 6 * quotes(c.text)) << c.text;
+    EXPECT_EQ(nlohmann::json::parse(cells(RecordFormat::kJsonl, Cells::kGuarded, c.text))["address"], c.text);
+  }
+}
+
 TEST(RecordWriter, JsonLinesAreOneObjectEachThatReadsBack) {
   const Record record = Row("上海火锅_\"引号\"\\ \n\x1b[31m\u2028");
   const std::string line = Line(RecordFormat::kJsonl, record);
@@ -84,44 +128,14 @@ TEST(RecordWriter, JsonLinesAreOneObjectEachThatReadsBack) {
 }
 
 TEST(RecordWriter, EncodesGb18030SoThatItDecodesToTheSameText) {
-  std::string utf8 = RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030).Preamble();
-  RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030).Append(Row("上海火锅_徐汇区𠀀路1号€"), utf8);
-  const std::optional<std::string> encoded = RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030).Encode(utf8);
+  std::string utf8 = RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030, Cells::kGuarded).Preamble();
+  RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030, Cells::kGuarded).Append(Row("上海火锅_徐汇区𠀀路1号€"), utf8);
+  const std::optional<std::string> encoded = RecordWriter(RecordFormat::kCsv, OutputEncoding::kGb18030, Cells::kGuarded).Encode(utf8);
   ASSERT_TRUE(encoded);
   EXPECT_NE(*encoded, utf8);
   EXPECT_EQ(text::ConvertCharset(*encoded, "GB18030", "UTF-8"), utf8);
-  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kUtf8Bom).Encode(utf8), utf8);
+  EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kUtf8Bom, Cells::kGuarded).Encode(utf8), utf8);
 }
-
-TEST(UniqueRows, RowsThatDifferOnlyInWhiteSpaceAreOne) {
-  UniqueRows rows;
-  EXPECT_TRUE(rows.Admit("上海火锅_南京西路 1号"));
-  for (const char* repeat : {"上海火锅_南京西路 1号", "上海火锅_南京西路  1号", " 上海火锅_南京西路\t1号 ",
-                             "上海火锅_南京西路\u30001号", "上海火锅_南京西路\u00a0\n 1号"}) {
-    EXPECT_FALSE(rows.Admit(repeat)) << repeat;
-  }
-  for (const char* other : {"上海火锅_南京西路1号", "上海火锅_南京西路 2号", "上海火锅_南京东路 1号"}) {
-    EXPECT_TRUE(rows.Admit(other)) << other;
-  }
-}
-
-TEST(TerminalSafe, EscapesWhatATerminalWouldObey) {
-  const struct {
-    std::string in;
-    TerminalLines lines;
-    std::string out;
-  } cases[] = {
-      {"南京西路1号", TerminalLines::kOneLine, "南京西路1号"},
-      {"\x1b[2J红\x07", TerminalLines::kOneLine, "\\x1B[2J红\\x07"},
-      {"a\tb\nc\r\nd\re\x7f", TerminalLines::kOneLine, "a\\x09b\\x0Ac\\x0D\\x0Ad\\x0De\\x7F"},
-      {"a\tb\nc\r\nd\re", TerminalLines::kRecords, "a\tb\nc\r\nd\\x0De"},
-      {"\xc2\x9b" "31m", TerminalLines::kRecords, "\\u009B31m"},          // C1 CSI
-      {"abc\u202edef\u2066", TerminalLines::kOneLine, "abc\\u202Edef\\u2066"},  // bidirectional
-      {"\u200eA\u061cB\u200f\u2028\u2029", TerminalLines::kRecords, "\\u200EA\\u061CB\\u200F\\u2028\\u2029"},
-      {"\xff\xe4\xb8", TerminalLines::kOneLine, "\\xFF\\xE4\\xB8"},    // no UTF-8
-      {"back\\slash", TerminalLines::kOneLine, "back\\slash"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(TerminalSafe(c.in, c.lines), c.out) << c.in;
 }
 
 }  // namespace

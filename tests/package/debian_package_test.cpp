@@ -77,6 +77,7 @@ TEST_F(DebianPackage, CarriesTheProgramsTheEngineTheSampleSiteAndWhatDescribesTh
 
   const ToolRun depends = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package_, QStringLiteral("Depends")});
   EXPECT_TRUE(depends.output.contains(QStringLiteral("libqt6widgets6"))) << depends.output.toStdString();
+  EXPECT_TRUE(depends.output.contains(QStringLiteral("libxlsxwriter"))) << depends.output.toStdString();
 
   // What a desktop needs besides: Chinese glyphs, Qt's Wayland platform (Debian's default
   // session), Qt's own texts in Chinese.

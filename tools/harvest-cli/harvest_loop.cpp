@@ -10,6 +10,8 @@
 
 #include "harvest/harvest_state.h"
 #include "harvest/search_url.h"
+#include "program.h"
+#include "robots_fetch.h"
 #include "terminal_text.h"
 
 namespace qindrel::cli {
@@ -18,7 +20,6 @@ namespace {
 using harvest::FetchFailure;
 using text::AnsiText;
 
-constexpr char kProgram[] = "qindrel-harvest";
 // A 429 or 503 page is asked for again this often at most.
 constexpr int kRetries = 2;
 // A Retry-After longer than this is not waited for: the page fails instead.
@@ -44,22 +45,26 @@ std::string_view PathOf(std::string_view url) {
 
 }  // namespace
 
-HarvestLoop::HarvestLoop(const Options& options, harvest::HttpClient& client, OutputFile& output,
+HarvestLoop::HarvestLoop(const Options& options, const harvest::FetchLimits& limits, RecordSink& sink,
                          const volatile std::sig_atomic_t& stop, std::FILE* messages)
     : options_(options),
-      client_(client),
-      output_(output),
+      client_(limits),
+      robots_client_(RobotsLimits(limits)),
+      sink_(sink),
       stop_(stop),
       messages_(messages),
-      writer_(options.format, options.encoding),
       politeness_(options.delay_seconds, stop),
       progress_(messages, !options.quiet && isatty(fileno(messages)) == 1,
                 static_cast<std::int64_t>(options.pages) * options.searches),
-      draw_(DrawClock(options.seed)) {}
+      draw_(DrawClock(options.seed)),
+      choice_(options.unique, options.count) {
+  harvest::UseSampleSiteFor(options.site_host, client_, sample_site_);
+  harvest::UseSampleSiteFor(options.site_host, robots_client_, sample_site_);
+}
 
 RunSummary HarvestLoop::Run() {
-  if (!options_.ignore_robots) ReadRobots();
-  for (int search = 1; search <= options_.searches && stop_ == 0; ++search) {
+  const bool go_on = options_.ignore_robots || ReadRobots();
+  for (int search = 1; go_on && search <= options_.searches && stop_ == 0; ++search) {
     // As 生成: region first, then category, each drawn unless given.
     harvest::HarvestState draws;
     if (options_.region_code) {
@@ -83,18 +88,28 @@ RunSummary HarvestLoop::Run() {
   return summary_;
 }
 
-void HarvestLoop::ReadRobots() {
-  if (!politeness_.BeforeRequest()) return;
-  const harvest::FetchResult robots =
-      client_.Fetch(AnsiText("http://") + AnsiText(options_.site_host) + AnsiText("/robots.txt"));
-  // Only a robots.txt that is there binds: a 404, an error page or no answer allows everything.
-  if (robots.failure != FetchFailure::kNone || robots.http_status < 200 || robots.http_status > 299) return;
-  robots_ = RobotsRules(robots.body, harvest::HttpUserAgent());
+bool HarvestLoop::ReadRobots() {
+  if (!politeness_.BeforeRequest()) return false;
+  RobotsFetch robots = FetchRobots(robots_client_, options_.site_host, ProductToken(options_.user_agent));
+  if (robots.cancelled) return false;
+  if (!robots.rules) {
+    // A site that cannot say what it allows allows nothing.
+    summary_.robots_unreadable = true;
+    summary_.robots_forbade = true;
+    std::fputs(Message("无法读取 robots.txt（" + robots.reason + "）：" + harvest::BuildRobotsUrl(options_.site_host).ToUtf8() +
+                       "；按不允许处理，不取任何页面")
+                   .c_str(),
+               messages_);
+    std::fflush(messages_);
+    return false;
+  }
+  robots_ = std::move(*robots.rules);
   politeness_.RaiseDelayTo(robots_.CrawlDelaySeconds());
+  return true;
 }
 
 HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest::HarvestState& draws) {
-  if (options_.count && summary_.rows_written >= *options_.count) return After::kRunOver;
+  if (choice_.Full()) return After::kRunOver;
   const AnsiText url = harvest::BuildSearchUrl(options_.site_host, *options_.city, draws.category_code,
                                                draws.region_code, AnsiText(std::to_string(page)));
   if (!robots_.Allows(PathOf(url.view()))) {
@@ -120,9 +135,9 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
     return After::kSearchOver;
   }
   ++summary_.pages_fetched;
-  const bool more = WriteRows(rows, page, draws);
+  const bool written = WriteRecords(ChooseRecords(rows, page, draws));
   progress_.Show(pages_done_, summary_.rows_written);
-  if (!more) return After::kRunOver;
+  if (!written || choice_.Full()) return After::kRunOver;
   // As in the window, a page without addresses is the end of the results.
   return rows.addresses.empty() ? After::kSearchOver : After::kNextPage;
 }
@@ -142,45 +157,40 @@ harvest::PageFetch HarvestLoop::FetchWithRetries(const AnsiText& url) {
   return fetched;
 }
 
-bool HarvestLoop::WriteRows(const harvest::PageRows& rows, int page, const harvest::HarvestState& draws) {
-  std::string records;
+std::vector<Record> HarvestLoop::ChooseRecords(const harvest::PageRows& rows, int page,
+                                               const harvest::HarvestState& draws) {
+  std::vector<Record> records;
   Record record;
   record.title_prefix = rows.title_prefix.ToUtf8();
   record.city = options_.city->display_name.ToUtf8();
   record.region = draws.region_code.ToUtf8();
   record.category = draws.category_code.ToUtf8();
   record.page = page;
-  std::int64_t written = 0;
-  bool count_reached = false;
   for (const AnsiText& address : rows.addresses) {
     // Exactly the window's column 1: the prefix and the address joined, then shown.
     record.row_text = (rows.title_prefix + address).ToUtf8();
-    if (options_.unique && !unique_rows_.Admit(record.row_text)) {
-      ++summary_.rows_dropped;
+    if (!choice_.Take(record.row_text)) {
+      if (choice_.Full()) break;
       continue;
     }
     record.address = address.ToUtf8();
-    record.serial = serial_ + written + 1;
-    writer_.Append(record, records);
-    ++written;
-    if (options_.count && summary_.rows_written + written >= *options_.count) {
-      count_reached = true;
-      break;
-    }
+    record.serial = summary_.rows_written + static_cast<std::int64_t>(records.size()) + 1;
+    records.push_back(record);
   }
-  if (records.empty()) return !count_reached;
-  // On a terminal the page's text is shown, never obeyed.
-  if (output_.IsTerminal()) records = TerminalSafe(records, TerminalLines::kRecords);
-  const std::optional<std::string> bytes = writer_.Encode(std::move(records));
+  summary_.rows_dropped = choice_.Repeats();
+  return records;
+}
+
+bool HarvestLoop::WriteRecords(std::span<const Record> records) {
   std::string error;
-  if (!bytes) {
-    error = "无法把记录转换为输出编码";
-  } else if (output_.Write(*bytes, error)) {
-    serial_ += written;
-    summary_.rows_written += written;
-    return !count_reached;
+  switch (sink_.Write(records, error)) {
+    case Written::kAll:
+      summary_.rows_written += static_cast<std::int64_t>(records.size());
+      return true;
+    case Written::kFailed: summary_.output_error = error; break;
+    case Written::kReaderClosed: summary_.reader_closed = true; break;
+    case Written::kStopped: break;
   }
-  summary_.output_error = error;
   return false;
 }
 
@@ -195,7 +205,7 @@ void HarvestLoop::ReportFailure(int search, int page, const AnsiText& url, const
 }
 
 std::string HarvestLoop::Message(const std::string& text) {
-  return std::string(kProgram) + "：" + TerminalSafe(text) + "\n";
+  return std::string(kProgramName) + "：" + TerminalSafe(text) + "\n";
 }
 
 }  // namespace qindrel::cli

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harvest/city_table.h"
+#include "program.h"
 #include "record_writer.h"
 #include "text/ansi_text.h"
 
@@ -14,6 +15,7 @@ namespace qindrel::cli {
 struct Options {
   const harvest::CityEntry* city = nullptr;
   std::string site_host;
+  std::string user_agent;  // sent with every request; its product token picks the robots.txt group
   int pages = 1;     // per search
   int searches = 1;
   std::optional<std::int64_t> count;  // stop once this many rows are written
@@ -23,6 +25,7 @@ struct Options {
   bool unique = false;
   RecordFormat format = RecordFormat::kCsv;
   OutputEncoding encoding = OutputEncoding::kUtf8Bom;
+  Cells cells = Cells::kGuarded;
   std::string output;  // "" or "-": standard output
   double delay_seconds = 1;
   bool ignore_robots = false;
@@ -35,7 +38,7 @@ struct CommandLine {
   std::optional<Options> options;
   std::string text;
   bool to_standard_output = false;
-  int exit_status = 0;
+  ExitStatus exit_status = ExitStatus::kDone;
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);

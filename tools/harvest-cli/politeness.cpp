@@ -6,10 +6,17 @@
 
 namespace qindrel::cli {
 
-Politeness::Politeness(double delay_seconds, const volatile std::sig_atomic_t& stop)
-    : delay_seconds_(delay_seconds), stop_(stop) {}
+namespace {
 
-void Politeness::RaiseDelayTo(double seconds) { delay_seconds_ = std::max(delay_seconds_, seconds); }
+// NaN and negative seconds are none; the cap keeps every duration far from overflowing.
+double Bounded(double seconds) { return seconds > 0 ? std::min(seconds, kLongestDelaySeconds) : 0; }
+
+}  // namespace
+
+Politeness::Politeness(double delay_seconds, const volatile std::sig_atomic_t& stop)
+    : delay_seconds_(Bounded(delay_seconds)), stop_(stop) {}
+
+void Politeness::RaiseDelayTo(double seconds) { delay_seconds_ = std::max(delay_seconds_, Bounded(seconds)); }
 
 bool Politeness::BeforeRequest() {
   if (first_request_) {
@@ -27,8 +34,10 @@ bool Politeness::WaitAtLeast(double seconds) {
 
 bool Politeness::Wait(double seconds) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(seconds));
+  // The pause with its jitter, or a Retry-After: never more than twice the cap.
+  const double bounded = seconds > 0 ? std::min(seconds, 2 * kLongestDelaySeconds) : 0;
+  const Clock::time_point end =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(bounded));
   // In short steps, so that Ctrl-C ends the wait at once; the signal also cuts a step short.
   while (stop_ == 0) {
     const Clock::time_point now = Clock::now();

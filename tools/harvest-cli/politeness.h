@@ -5,8 +5,13 @@
 
 namespace qindrel::cli {
 
+// The longest pause between two requests, whatever --delay or a Crawl-delay asks for: a longer
+// one is taken as this.
+constexpr double kLongestDelaySeconds = 3600;
+
 // The pause between two requests to the site: the delay, raised to a longer Crawl-delay of
-// robots.txt, plus a random jitter of up to half of it. Every wait ends early once `stop` is set.
+// robots.txt and capped at kLongestDelaySeconds, plus a random jitter of up to half of it.
+// Every wait ends early once `stop` is set.
 class Politeness {
  public:
   Politeness(double delay_seconds, const volatile std::sig_atomic_t& stop);

@@ -14,12 +14,15 @@ constexpr std::array<std::string_view, 8> kFields = {"serial", "row_text", "titl
                                                      "city",   "region",   "category",     "page"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-void AppendCsvField(std::string_view field, std::string& out) {
+// `guard` is "'" or nothing, and goes before the field's text.
+void AppendCsvField(std::string_view guard, std::string_view field, std::string& out) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += guard;
     out += field;
     return;
   }
   out += '"';
+  out += guard;
   for (const char c : field) {
     if (c == '"') out += '"';
     out += c;
@@ -27,7 +30,8 @@ void AppendCsvField(std::string_view field, std::string& out) {
   out += '"';
 }
 
-void AppendTsvField(std::string_view field, std::string& out) {
+void AppendTsvField(std::string_view guard, std::string_view field, std::string& out) {
+  out += guard;
   for (const char c : field) {
     switch (c) {
       case '\t': out += "\\t"; break;
@@ -40,6 +44,10 @@ void AppendTsvField(std::string_view field, std::string& out) {
 }
 
 }  // namespace
+
+bool LooksLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
 
 std::string RecordWriter::Preamble() const {
   std::string preamble(encoding_ == OutputEncoding::kUtf8Bom ? kByteOrderMark : "");
@@ -73,7 +81,8 @@ void RecordWriter::Append(const Record& record, std::string& utf8) const {
   const bool csv = format_ == RecordFormat::kCsv;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) utf8 += csv ? ',' : '\t';
-    csv ? AppendCsvField(fields[i], utf8) : AppendTsvField(fields[i], utf8);
+    const std::string_view guard = cells_ == Cells::kGuarded && LooksLikeFormula(fields[i]) ? "'" : "";
+    csv ? AppendCsvField(guard, fields[i], utf8) : AppendTsvField(guard, fields[i], utf8);
   }
   utf8 += csv ? "\r\n" : "\n";
 }

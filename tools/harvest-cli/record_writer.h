@@ -7,8 +7,13 @@
 
 namespace qindrel::cli {
 
-enum class RecordFormat { kCsv, kTsv, kJsonl };
+// kXlsx is written by XlsxSink; RecordWriter writes the text formats.
+enum class RecordFormat { kCsv, kTsv, kJsonl, kXlsx };
 enum class OutputEncoding { kUtf8, kUtf8Bom, kGb18030 };
+// kGuarded: a CSV or TSV text cell that a spreadsheet would take as a formula (one that starts
+// with "=", "+", "-", "@", a tab or a carriage return) is written with a "'" before it, which
+// spreadsheets read as "text follows" and do not show. kRaw: every text exactly as found.
+enum class Cells { kGuarded, kRaw };
 
 // One harvested row; texts in UTF-8.
 struct Record {
@@ -25,10 +30,11 @@ struct Record {
 // Turns records into the bytes of one output format and encoding. Each record is one line:
 // CSV quotes a field that holds a comma, a quote, CR or LF (RFC 4180, lines end in CRLF); TSV
 // writes tab, CR, LF and backslash inside a field as \t, \r, \n and \\; JSON Lines writes one
-// object a line.
+// object a line, its texts always as found.
 class RecordWriter {
  public:
-  RecordWriter(RecordFormat format, OutputEncoding encoding) : format_(format), encoding_(encoding) {}
+  RecordWriter(RecordFormat format, OutputEncoding encoding, Cells cells)
+      : format_(format), encoding_(encoding), cells_(cells) {}
 
   // What the output starts with: the byte order mark where the encoding has one, and the
   // header line of CSV and TSV. In UTF-8.
@@ -42,6 +48,10 @@ class RecordWriter {
  private:
   RecordFormat format_;
   OutputEncoding encoding_;
+  Cells cells_;
 };
+
+// Whether a spreadsheet would read a cell starting with `text` as a formula.
+bool LooksLikeFormula(std::string_view text);
 
 }  // namespace qindrel::cli

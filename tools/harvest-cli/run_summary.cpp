@@ -27,6 +27,7 @@ void RunSummary::AddFailure(const PageFailure& failure) {
 
 std::string SummaryLine(const RunSummary& summary) {
   std::string line = summary.interrupted ? "已中断；" : "";
+  if (summary.robots_unreadable) line += "robots.txt 无法读取；";
   line += "取到 " + std::to_string(summary.pages_fetched) + " 页，失败 " + std::to_string(summary.pages_failed) + " 页";
   if (!summary.failure_reasons.empty()) {
     line += "（";
@@ -38,15 +39,17 @@ std::string SummaryLine(const RunSummary& summary) {
   }
   line += "，写出 " + std::to_string(summary.rows_written) + " 行，重复丢弃 " + std::to_string(summary.rows_dropped) + " 行";
   if (!summary.output_error.empty()) line += "；" + summary.output_error;
+  if (summary.reader_closed) line += "；读取方已关闭输出";
   return line;
 }
 
-int ExitStatus(const RunSummary& summary) {
-  if (summary.interrupted) return 130;
-  if (!summary.output_error.empty()) return 4;
-  if (summary.robots_forbade) return 3;
-  if (summary.pages_failed > 0) return 1;
-  return 0;
+ExitStatus StatusOf(const RunSummary& summary) {
+  if (summary.interrupted) return ExitStatus::kInterrupted;
+  if (!summary.output_error.empty()) return ExitStatus::kOutput;
+  if (summary.reader_closed) return ExitStatus::kReaderClosed;
+  if (summary.robots_forbade) return ExitStatus::kRobots;
+  if (summary.pages_failed > 0) return ExitStatus::kPagesFailed;
+  return ExitStatus::kDone;
 }
 
 }  // namespace qindrel::cli

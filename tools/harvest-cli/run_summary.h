@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harvest/http_client.h"
+#include "program.h"
 
 namespace qindrel::cli {
 
@@ -29,8 +30,10 @@ struct RunSummary {
   std::int64_t rows_written = 0;
   std::int64_t rows_dropped = 0;  // duplicates left out by --unique
   bool robots_forbade = false;
+  bool robots_unreadable = false;  // so nothing was fetched
   bool interrupted = false;
   std::string output_error;  // why writing failed; empty while it works
+  bool reader_closed = false;  // the pipe's reader left before the run was over
 
   void AddFailure(const PageFailure& failure);
 };
@@ -38,7 +41,8 @@ struct RunSummary {
 // The one line that ends every run.
 std::string SummaryLine(const RunSummary& summary);
 
-// 130 interrupted, 4 the output failed, 3 robots.txt forbade a search, 1 a page failed, else 0.
-int ExitStatus(const RunSummary& summary);
+// The first that holds: interrupted, the output failed, the reader closed the pipe, robots.txt
+// forbade a search, a page failed; else done.
+ExitStatus StatusOf(const RunSummary& summary);
 
 }  // namespace qindrel::cli
