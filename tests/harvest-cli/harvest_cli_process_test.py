@@ -439,11 +439,16 @@ class HarvestCliTest(unittest.TestCase):
         page = result_page([f"徐汇区衡山路{n}号" for n in range(2000)])
         relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
 
+        # In a sanitizer tree, freed memory is held back from reuse for a while, which would
+        # count here as rows kept.
+        asan = ":".join(filter(None, [PLAIN_ENV.get("ASAN_OPTIONS"), "quarantine_size_mb=0"]))
+        env = dict(PLAIN_ENV, ASAN_OPTIONS=asan)
+
         def peak_kib(pages):
             out = self.path(f"{pages}.xlsx")
             run = subprocess.run(["/usr/bin/time", "-f", "%M", CLI, "--pages", str(pages), "--delay", "0",
                                   "--site", relay.host_port, "--ignore-robots", "--format", "xlsx", "-o", out],
-                                 capture_output=True, timeout=RUN_TIMEOUT * 2, env=PLAIN_ENV)
+                                 capture_output=True, timeout=RUN_TIMEOUT * 2, env=env)
             self.assertEqual(run.returncode, 0, run.stderr)
             return int(run.stderr.decode().strip().splitlines()[-1])
 

@@ -131,7 +131,7 @@ TEST(CommandLine, AnInvalidSiteVariableIsAUsageErrorThatNamesIt) {
     const test::ScopedVariable variable("QINDREL_SITE_HOST", value);
     const CommandLine line = Parse({"--city", "上海"});
     EXPECT_FALSE(line.options);
-    EXPECT_EQ(line.exit_status, 2);
+    EXPECT_EQ(line.exit_status, ExitStatus::kUsage);
     EXPECT_FALSE(line.to_standard_output);
     EXPECT_NE(line.text.find("QINDREL_SITE_HOST"), std::string::npos) << line.text;
   }

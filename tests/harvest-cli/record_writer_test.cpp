@@ -136,7 +136,6 @@ TEST(RecordWriter, EncodesGb18030SoThatItDecodesToTheSameText) {
   EXPECT_EQ(text::ConvertCharset(*encoded, "GB18030", "UTF-8"), utf8);
   EXPECT_EQ(RecordWriter(RecordFormat::kCsv, OutputEncoding::kUtf8Bom, Cells::kGuarded).Encode(utf8), utf8);
 }
-}
 
 }  // namespace
 }  // namespace qindrel::cli
