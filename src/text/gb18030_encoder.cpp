@@ -140,63 +140,97 @@ inline bool WriteGb18030(char32_t c, const PlaneTable& table, char*& out) {
   return true;
 }
 
+// The state of one conversion: where it reads, where it writes and how far it may write.
+struct Encoding {
+  const unsigned char* p;
+  const unsigned char* end;
+  std::string& result;
+  char* out;
+  char* out_end;
+  const PlaneTable* plane;
+
+  // Bytes that one ASCII run or one general step may write at most.
+  void Reserve(size_t most) {
+    if (static_cast<size_t>(out_end - out) >= most) return;
+    const size_t used = static_cast<size_t>(out - result.data());
+    result.resize(result.size() * 2 + most);
+    out = result.data() + used;
+    out_end = result.data() + result.size();
+  }
+};
+
+// ASCII eight bytes at a time: all eight are copied, and the position moves past those before
+// the first byte that is not ASCII. Room for eight bytes must be there.
+inline void CopyAsciiRun(Encoding& e) {
+  if (e.end - e.p >= 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, e.p, 8);
+    std::memcpy(e.out, e.p, 8);
+    const size_t ascii = LeadingAscii(eight & 0x8080808080808080u);
+    e.p += ascii;
+    e.out += ascii;
+  } else {
+    *e.out++ = static_cast<char>(*e.p++);
+  }
+}
+
+// The three-byte character at `p`, the bulk of Chinese text, without the general decoder; 0
+// when `p` starts none (or a surrogate, or an overlong form).
+inline char32_t ThreeByteCharacter(const unsigned char* p, const unsigned char* end) {
+  if (end - p < 3 || *p < 0xE0 || *p > 0xEF || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+  const char32_t c = static_cast<char32_t>(*p & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+  return c < 0x800 || IsSurrogate(c) ? 0 : c;
+}
+
+// A run of three-byte characters of the first plane, as long as each has a form and there is
+// room for it.
+inline void EncodeThreeByteRun(Encoding& e, const PlaneTable& first_plane) {
+  while (e.out_end - e.out >= 4) {
+    const char32_t c = ThreeByteCharacter(e.p, e.end);
+    if (c == 0 || !WriteGb18030(c, first_plane, e.out)) return;
+    e.p += 3;
+  }
+}
+
+// One character of any length, or the replacement of one byte; false when the byte starts no
+// convertible character and there is no replacement.
+inline bool EncodeStep(Encoding& e, const std::string_view* replacement) {
+  size_t length = 0;
+  const char32_t c = DecodeUtf8(e.p, e.end, length);
+  if (c != 0 && c / kPlaneSize != e.plane->number) e.plane = &Plane(c);
+  if (c != 0 && WriteGb18030(c, *e.plane, e.out)) {
+    e.p += length;
+    return true;
+  }
+  if (replacement == nullptr) return false;
+  std::memcpy(e.out, replacement->data(), replacement->size());
+  e.out += replacement->size();
+  ++e.p;
+  return true;
+}
+
 // The conversion loop. With a replacement, a byte that starts no convertible character is
 // replaced; without one, it ends the conversion with false.
 bool Encode(std::string_view utf8, const std::string_view* replacement, std::string& result) {
   const PlaneTable& first_plane = Plane(0);
-  const PlaneTable* plane = &first_plane;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* const end = p + utf8.size();
   // GB18030 is no longer than UTF-8 for ASCII and for most of the plane; it grows on demand.
   result.resize(utf8.size() + utf8.size() / 8 + 16);
-  char* out = result.data();
-  char* out_end = out + result.size();
-  // One step writes eight bytes of ASCII and then one character or replacement.
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  Encoding e{p, p + utf8.size(), result, result.data(), result.data() + result.size(), &first_plane};
+  // One step writes eight bytes of ASCII, or one character or replacement.
   const size_t most_per_step = 8 + std::max<size_t>(4, replacement ? replacement->size() : 0);
-  while (p < end) {
-    if (static_cast<size_t>(out_end - out) < most_per_step) {
-      const size_t used = static_cast<size_t>(out - result.data());
-      result.resize(result.size() * 2 + most_per_step);
-      out = result.data() + used;
-      out_end = result.data() + result.size();
-    }
-    // ASCII eight bytes at a time: all eight are copied, and the position moves past those
-    // before the first byte that is not ASCII.
-    if (*p < 0x80) {
-      if (end - p >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p, 8);
-        std::memcpy(out, p, 8);
-        const size_t ascii = LeadingAscii(eight & 0x8080808080808080u);
-        p += ascii;
-        out += ascii;
-      } else {
-        *out++ = static_cast<char>(*p++);
-      }
+  while (e.p < e.end) {
+    e.Reserve(most_per_step);
+    if (*e.p < 0x80) {
+      CopyAsciiRun(e);
       continue;
     }
-    // A run of three-byte characters, the bulk of Chinese text, without the general decoder.
-    while (end - p >= 3 && *p >= 0xE0 && *p <= 0xEF && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
-           out_end - out >= 4) {
-      const char32_t c = static_cast<char32_t>(*p & 0x0F) << 12 | static_cast<char32_t>(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-      if (c < 0x800 || IsSurrogate(c) || !WriteGb18030(c, first_plane, out)) break;
-      p += 3;
-    }
-    if (p == end || *p < 0x80 || static_cast<size_t>(out_end - out) < most_per_step) continue;
-    size_t length = 0;
-    const char32_t c = DecodeUtf8(p, end, length);
-    if (c != 0 && c / kPlaneSize != plane->number) plane = &Plane(c);
-    if (c != 0 && WriteGb18030(c, *plane, out)) {
-      p += length;
-    } else if (replacement) {
-      std::memcpy(out, replacement->data(), replacement->size());
-      out += replacement->size();
-      ++p;
-    } else {
-      return false;
-    }
+    EncodeThreeByteRun(e, first_plane);
+    if (e.p == e.end || *e.p < 0x80) continue;
+    e.Reserve(most_per_step);
+    if (!EncodeStep(e, replacement)) return false;
   }
-  result.resize(static_cast<size_t>(out - result.data()));
+  result.resize(static_cast<size_t>(e.out - result.data()));
   return true;
 }
 
@@ -212,6 +246,13 @@ std::string EncodeGb18030Replacing(std::string_view utf8, std::string_view repla
   std::string bytes;
   Encode(utf8, &replacement, bytes);
   return bytes;
+}
+
+std::size_t Gb18030Length(char32_t c) {
+  if (c < 0x80) return 1;
+  if (c > 0x10FFFF || IsSurrogate(c)) return 0;
+  const std::uint32_t gb = Plane(c).gb[c % kPlaneSize];
+  return gb == 0 ? 0 : FormLength(gb);
 }
 
 }  // namespace qindrel::text

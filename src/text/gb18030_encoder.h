@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,9 @@ std::optional<std::string> EncodeGb18030(std::string_view utf8);
 // Writes `replacement` for each byte that starts no convertible character and goes on with the
 // next byte.
 std::string EncodeGb18030Replacing(std::string_view utf8, std::string_view replacement);
+
+// Bytes of the GB18030 form of the scalar value `c`: 1, 2 or 4; 0 when it has none. The table
+// of `c`'s plane is made on the first call for it, as for the conversion.
+std::size_t Gb18030Length(char32_t c);
 
 }  // namespace qindrel::text

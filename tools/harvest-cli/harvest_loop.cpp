@@ -113,9 +113,9 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
     return After::kSearchOver;
   }
   const harvest::PageRows rows = harvest::ReadPageRows(matcher_, fetched.text);
-  // A flood of spans reads as no rows at all, as in the window.
-  if (rows.too_many_addresses) {
-    ReportFailure(search, page, url, {.too_many_addresses = true});
+  // A body that is no text, or a flood of spans, reads as no rows at all, as in the window.
+  if (rows.unreadable != FetchFailure::kNone || rows.too_many_addresses) {
+    ReportFailure(search, page, url, {.failure = rows.unreadable, .too_many_addresses = rows.too_many_addresses});
     progress_.Show(pages_done_, summary_.rows_written);
     return After::kSearchOver;
   }
@@ -145,21 +145,21 @@ harvest::PageFetch HarvestLoop::FetchWithRetries(const AnsiText& url) {
 bool HarvestLoop::WriteRows(const harvest::PageRows& rows, int page, const harvest::HarvestState& draws) {
   std::string records;
   Record record;
-  record.title_prefix = rows.title_prefix.ToUtf8();
+  record.title_prefix = rows.title_prefix;
   record.city = options_.city->display_name.ToUtf8();
   record.region = draws.region_code.ToUtf8();
   record.category = draws.category_code.ToUtf8();
   record.page = page;
   std::int64_t written = 0;
   bool count_reached = false;
-  for (const AnsiText& address : rows.addresses) {
+  for (const std::string& address : rows.addresses) {
     // Exactly the window's column 1: the prefix and the address joined, then shown.
-    record.row_text = (rows.title_prefix + address).ToUtf8();
+    record.row_text = rows.title_prefix + address;
     if (options_.unique && !unique_rows_.Admit(record.row_text)) {
       ++summary_.rows_dropped;
       continue;
     }
-    record.address = address.ToUtf8();
+    record.address = address;
     record.serial = serial_ + written + 1;
     writer_.Append(record, records);
     ++written;

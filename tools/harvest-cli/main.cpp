@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
 
   harvest::FetchLimits limits;
   limits.cancel = &stop_requested;
+  limits.keep_alive = true;
   harvest::HttpClient client(limits);
   cli::HarvestLoop loop(options, client, output, stop_requested, stderr);
   const cli::RunSummary summary = loop.Run();

@@ -1,0 +1,76 @@
+#include "text/utf8_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "text/utf8.h"
+
+namespace qindrel::text {
+namespace {
+
+// The characters of the private use area without a GB18030 form, in order.
+constexpr std::array<char32_t, 24> kWithoutForm = {
+    0xE78D, 0xE78E, 0xE78F, 0xE790, 0xE791, 0xE792, 0xE793, 0xE794, 0xE795, 0xE796, 0xE816, 0xE817,
+    0xE818, 0xE81E, 0xE826, 0xE82B, 0xE82C, 0xE831, 0xE832, 0xE83B, 0xE843, 0xE854, 0xE855, 0xE864,
+};
+
+// Where a check has got to.
+struct Reading {
+  const unsigned char* p;
+  const unsigned char* end;
+};
+
+// Moves past ASCII, eight bytes at a time while eight are left.
+inline void SkipAscii(Reading& r) {
+  while (r.end - r.p >= 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, r.p, 8);
+    if ((eight & 0x8080808080808080u) != 0) break;
+    r.p += 8;
+  }
+  while (r.p < r.end && *r.p < 0x80) ++r.p;
+}
+
+// Moves past a run of well-formed three-byte characters that all have a form, the bulk of
+// Chinese text.
+inline void SkipThreeByteRun(Reading& r) {
+  while (r.end - r.p >= 3 && *r.p >= 0xE0 && *r.p <= 0xEF && (r.p[1] & 0xC0) == 0x80 && (r.p[2] & 0xC0) == 0x80) {
+    const char32_t c =
+        static_cast<char32_t>(*r.p & 0x0F) << 12 | static_cast<char32_t>(r.p[1] & 0x3F) << 6 | (r.p[2] & 0x3F);
+    if (c < 0x800 || IsSurrogate(c) || !HasGb18030Form(c)) return;
+    r.p += 3;
+  }
+}
+
+// One character of any length at a byte of 0x80 or above.
+inline Utf8Check CheckStep(Reading& r) {
+  std::size_t length = 0;
+  const char32_t c = DecodeUtf8(r.p, r.end, length);
+  if (c == 0) return Utf8Check::kNotUtf8;
+  if (!HasGb18030Form(c)) return Utf8Check::kNoGb18030;
+  r.p += length;
+  return Utf8Check::kConvertible;
+}
+
+}  // namespace
+
+bool HasGb18030Form(char32_t c) {
+  if (c < kWithoutForm.front() || c > kWithoutForm.back()) return true;
+  return !std::binary_search(kWithoutForm.begin(), kWithoutForm.end(), c);
+}
+
+Utf8Check CheckUtf8ForGb18030(std::string_view utf8) {
+  Reading r{reinterpret_cast<const unsigned char*>(utf8.data()),
+            reinterpret_cast<const unsigned char*>(utf8.data()) + utf8.size()};
+  while (r.p < r.end) {
+    SkipAscii(r);
+    SkipThreeByteRun(r);
+    if (r.p == r.end || *r.p < 0x80) continue;
+    if (const Utf8Check step = CheckStep(r); step != Utf8Check::kConvertible) return step;
+  }
+  return Utf8Check::kConvertible;
+}
+
+}  // namespace qindrel::text
