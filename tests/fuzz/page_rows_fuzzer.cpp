@@ -60,7 +60,7 @@ std::string Gb18030(const std::string& utf8) {
 // Most bodies are the input as it is; some repeat a piece of it around ten thousand times, so
 // that the limit of spans is crossed from both sides.
 std::string Body(FuzzedDataProvider& input) {
-  if (input.ConsumeIntegralInRange<int>(0, 7) != 0) return input.ConsumeRemainingBytesAsString();
+  if (input.ConsumeIntegralInRange<int>(0, 31) != 0) return input.ConsumeRemainingBytesAsString();
   const int repeats = input.ConsumeIntegralInRange<int>(qindrel::harvest::kMaxPageAddresses - 2,
                                                         qindrel::harvest::kMaxPageAddresses + 2);
   const std::string head = input.ConsumeRandomLengthString(64);
@@ -77,9 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const std::string body = Body(input);
 
-  PatternMatcher utf8_matcher;
+  // One matcher for each path over the whole run, as the program keeps one: the compiled
+  // patterns carry over from page to page.
+  static PatternMatcher utf8_matcher;
+  static PatternMatcher gb18030_matcher;
   const PageRows rows = qindrel::harvest::ReadPageRows(utf8_matcher, body);
-  PatternMatcher gb18030_matcher;
   const OraclePage expected = ReadConverted(gb18030_matcher, body);
 
   const bool converts = qindrel::text::EncodeGb18030(body).has_value();
