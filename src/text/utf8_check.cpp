@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -33,15 +34,43 @@ inline void SkipAscii(Reading& r) {
   while (r.p < r.end && *r.p < 0x80) ++r.p;
 }
 
-// Moves past a run of well-formed three-byte characters that all have a form, the bulk of
-// Chinese text.
-inline void SkipThreeByteRun(Reading& r) {
-  while (r.end - r.p >= 3 && *r.p >= 0xE0 && *r.p <= 0xEF && (r.p[1] & 0xC0) == 0x80 && (r.p[2] & 0xC0) == 0x80) {
-    const char32_t c =
-        static_cast<char32_t>(*r.p & 0x0F) << 12 | static_cast<char32_t>(r.p[1] & 0x3F) << 6 | (r.p[2] & 0x3F);
-    if (c < 0x800 || IsSurrogate(c) || !HasGb18030Form(c)) return;
-    r.p += 3;
+// Whether the three-byte lead `lead` starts only well-formed characters with a form once its
+// two continuation bytes are right: not E0 (overlong forms), ED (surrogates) or EE (the private
+// use area, where the characters without a form lie).
+inline bool PlainThreeByteLead(unsigned char lead) {
+  constexpr unsigned kSpecial = 1u << 0x0 | 1u << 0xD | 1u << 0xE;
+  return (kSpecial >> (lead & 0x0F) & 1u) == 0;
+}
+
+// Moves past pairs of three-byte characters with plain leads, six bytes at a time, checking
+// both leads and all four continuation bytes with one mask: the bulk of Chinese text.
+inline void SkipThreeBytePairs(Reading& r) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kMask = 0x0000C0C0F0C0C0F0u;
+    constexpr std::uint64_t kPair = 0x00008080E08080E0u;
+    while (r.end - r.p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, r.p, 8);
+      if ((eight & kMask) != kPair || !PlainThreeByteLead(r.p[0]) || !PlainThreeByteLead(r.p[3])) return;
+      r.p += 6;
+    }
   }
+}
+
+// Moves past one well-formed three-byte character that has a form; false when there is none.
+inline bool SkipThreeByteCharacter(Reading& r) {
+  if (r.end - r.p < 3 || *r.p < 0xE0 || *r.p > 0xEF || (r.p[1] & 0xC0) != 0x80 || (r.p[2] & 0xC0) != 0x80) return false;
+  const char32_t c = static_cast<char32_t>(*r.p & 0x0F) << 12 | static_cast<char32_t>(r.p[1] & 0x3F) << 6 | (r.p[2] & 0x3F);
+  if (c < 0x800 || IsSurrogate(c) || !HasGb18030Form(c)) return false;
+  r.p += 3;
+  return true;
+}
+
+// Moves past a run of well-formed three-byte characters that all have a form.
+inline void SkipThreeByteRun(Reading& r) {
+  do {
+    SkipThreeBytePairs(r);
+  } while (SkipThreeByteCharacter(r));
 }
 
 // One character of any length at a byte of 0x80 or above.
@@ -57,7 +86,9 @@ inline Utf8Check CheckStep(Reading& r) {
 }  // namespace
 
 bool HasGb18030Form(char32_t c) {
-  if (c < kWithoutForm.front() || c > kWithoutForm.back()) return true;
+  if (c < kWithoutForm.front() || c > kWithoutForm.back()) [[likely]] {
+    return true;
+  }
   return !std::binary_search(kWithoutForm.begin(), kWithoutForm.end(), c);
 }
 
