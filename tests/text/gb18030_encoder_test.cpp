@@ -175,6 +175,27 @@ TEST(EncodeGb18030, RandomBytesAsIconvTreatsThem) {
   }
 }
 
+// Chinese text is checked two characters at a time: a problem must be found wherever it falls
+// in such a run, against either character of a pair, with the run's end near or far.
+TEST(CheckUtf8ForGb18030, FindsAProblemAnywhereInARunOfChineseText) {
+  const std::string sequences[] = {
+      "\xE0\x80\x80", "\xE0\xA0\x80", "\xED\xA0\x80", "\xED\x9F\xBF", "\xEE\x9E\x8D", "\xEE\x9E\x8C",
+      "\xEE\xA1\xA4", "\xEE\xA1\xA5", "\xEF\xBF\xBF", "\xE5\x8C", "\xE5\x41\x97", "\xE5\x8C\xC0",
+      "\xE5\xC0\x97", "\xC3\xA9", "\xF0\xA0\x80\x80", "\x80", "x",
+  };
+  const std::string chinese = "\xE5\x8C\x97\xE4\xBA\xAC\xE5\xB8\x82\xE6\x9C\x9D\xE9\x98\xB3\xE5\x8C\xBA";  // 北京市朝阳区
+  Reference reference("GB18030", "UTF-8");
+  for (const std::string& sequence : sequences) {
+    for (size_t before = 0; before <= chinese.size(); before += 3) {
+      for (const std::string& tail : {std::string(), chinese, std::string("ab")}) {
+        const std::string text = chinese.substr(0, before) + sequence + chinese.substr(before) + tail;
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(CheckUtf8ForGb18030(text), ExpectedCheck(reference, text));
+      }
+    }
+  }
+}
+
 TEST(EncodeGb18030, LongTextsAsIconvConvertsThem) {
   // Runs of ASCII around and across the eight-byte steps, and text that grows in conversion.
   std::string text;
