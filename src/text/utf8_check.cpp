@@ -42,16 +42,34 @@ inline bool PlainThreeByteLead(unsigned char lead) {
   return (kSpecial >> (lead & 0x0F) & 1u) == 0;
 }
 
-// Moves past pairs of three-byte characters with plain leads, six bytes at a time, checking
-// both leads and all four continuation bytes with one mask: the bulk of Chinese text.
+// Whether the six bytes at the low end of `eight` (loaded from memory) are two three-byte
+// characters with plain leads: both leads and all four continuation bytes checked with one mask.
+inline bool PlainThreeBytePair(std::uint64_t eight) {
+  constexpr std::uint64_t kMask = 0x0000C0C0F0C0C0F0u;
+  constexpr std::uint64_t kPair = 0x00008080E08080E0u;
+  return (eight & kMask) == kPair && PlainThreeByteLead(static_cast<unsigned char>(eight)) &&
+         PlainThreeByteLead(static_cast<unsigned char>(eight >> 24));
+}
+
+// Moves past pairs of three-byte characters with plain leads, two pairs at a time while there
+// is room: the bulk of Chinese text.
 inline void SkipThreeBytePairs(Reading& r) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kMask = 0x0000C0C0F0C0C0F0u;
-    constexpr std::uint64_t kPair = 0x00008080E08080E0u;
+    std::uint64_t first;
+    std::uint64_t second;
+    while (r.end - r.p >= 14) {
+      std::memcpy(&first, r.p, 8);
+      std::memcpy(&second, r.p + 6, 8);
+      if (!PlainThreeBytePair(first)) return;
+      if (!PlainThreeBytePair(second)) {
+        r.p += 6;
+        return;
+      }
+      r.p += 12;
+    }
     while (r.end - r.p >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, r.p, 8);
-      if ((eight & kMask) != kPair || !PlainThreeByteLead(r.p[0]) || !PlainThreeByteLead(r.p[3])) return;
+      std::memcpy(&first, r.p, 8);
+      if (!PlainThreeBytePair(first)) return;
       r.p += 6;
     }
   }
