@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +42,9 @@ class SearchPageServer {
  public:
   explicit SearchPageServer(std::string page) : page_(std::move(page)) {
     server_.set_tcp_nodelay(true);
+    // A kept-alive connection serves as many requests as nginx's default allows, not the
+    // library's five, as a real site would.
+    server_.set_keep_alive_max_count(1000);
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       if (request.path == "/robots.txt") {
         response.status = 404;
@@ -135,9 +137,18 @@ BENCHMARK_CAPTURE(BM_Harvest, scrapy, Client::kScrapy)
 BENCHMARK_CAPTURE(BM_Harvest, qindrel_harvest, Client::kQindrel)
     ->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-std::string Contents(const std::string& path) {
+// The serial and row text of every record of a CSV file, header left out. The two clients write
+// different further columns; the bench page's texts hold no comma or quote, so no cell is quoted.
+std::vector<std::string> SerialsAndRows(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::string> records;
+  std::string line;
+  std::getline(file, line);
+  while (std::getline(file, line)) {
+    const std::size_t first = line.find(',');
+    records.push_back(line.substr(0, first == std::string::npos ? first : line.find(',', first + 1)));
+  }
+  return records;
 }
 
 void PrintComparison() {
@@ -164,12 +175,12 @@ void PrintComparison() {
                 static_cast<double>(ours->second.max_rss_kib) / 1024, kPages,
                 static_cast<double>(many->second.max_rss_kib) / 1024);
   }
-  // Both wrote the last run of kPages; the files should be the same rows.
+  // Both wrote the last run of kPages; the files should hold the same rows.
   if (ours != best.end() && scrapy != best.end()) {
     Harvest(Client::kQindrel, kPages);
-    std::printf("  same CSV from both: %s\n", Contents(OutputFile(Client::kQindrel)) == Contents(OutputFile(Client::kScrapy))
-                                                  ? "yes"
-                                                  : "NO");
+    const std::vector<std::string> rows = SerialsAndRows(OutputFile(Client::kQindrel));
+    std::printf("  same serials and row texts from both: %s (%zu rows)\n",
+                rows == SerialsAndRows(OutputFile(Client::kScrapy)) ? "yes" : "NO", rows.size());
   }
 }
 
