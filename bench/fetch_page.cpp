@@ -1,5 +1,5 @@
 // FetchPage of a 1 MiB UTF-8 result page from a loopback server, beside the same download by
-// the curl command-line tool, and the bare HTTP part without the conversion. Then the whole
+// the curl command-line tool, and the bare HTTP part. Then the whole
 // fetch of a realistic page, loopback server to rows, side by side with a Python script
 // (urllib and the same steps) against the same server, and the ratios.
 //
@@ -47,9 +47,9 @@ void BM_FetchPage(benchmark::State& state) {
   HttpClient client;
   const AnsiText url(server->Url("/page"));
   for (auto _ : state) {
-    const AnsiText page = FetchPage(client, url);
+    const std::string page = FetchPage(client, url);
     if (page.empty()) state.SkipWithError("FetchPage gave the empty text");
-    benchmark::DoNotOptimize(page.bytes().data());
+    benchmark::DoNotOptimize(page.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * server->PageSize()));
 }

@@ -1,8 +1,9 @@
-// qindrel-harvest beside a Scrapy spider doing the same job (scrapy_peer.py): pages 1 to N of
-// one search from a loopback server that answers every search with a realistic result page
-// (about 175 KB, 15 addresses) and robots.txt with 404. Each client is timed by the CPU its own
-// process used (user and system, start-up included), and its peak resident memory is taken;
-// qindrel-harvest also runs 10,000 pages, to show that its memory stays flat.
+// qindrel-harvest beside a plain Scrapy spider doing the same job (the team's peer,
+// scrapy_spider.py under Debian's /usr/bin/python3): pages 1 to 1,000 of one search, one request
+// at a time, no delay, robots.txt not read, from a loopback server that answers every search with
+// a realistic result page (about 175 KB, 15 addresses). Each client is timed by the CPU its own
+// process used (user and system, start-up included, from wait4), and its peak resident memory
+// is taken; qindrel-harvest also runs 10,000 pages, to show that its memory stays flat.
 //
 //   <build dir>/bench/harvest_cli_bench   (a Release build; python3-scrapy for the peer)
 
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +42,9 @@ class SearchPageServer {
  public:
   explicit SearchPageServer(std::string page) : page_(std::move(page)) {
     server_.set_tcp_nodelay(true);
+    // A kept-alive connection serves as many requests as nginx's default allows, not the
+    // library's five, as a real site would.
+    server_.set_keep_alive_max_count(1000);
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       if (request.path == "/robots.txt") {
         response.status = 404;
@@ -98,10 +101,12 @@ std::string OutputFile(Client client) { return (work_dir / (client == Client::kQ
 std::optional<ClientRun> Harvest(Client client, int pages) {
   if (client == Client::kQindrel) {
     return RunClient({QINDREL_HARVEST, "--site", server->HostPort(), "--city", "北京", "--region", "14", "--category",
-                      "g110", "--pages", std::to_string(pages), "--delay", "0", "--quiet", "-o", OutputFile(client)});
+                      "g110", "--pages", std::to_string(pages), "--delay", "0", "--ignore-robots", "--quiet", "-o",
+                      OutputFile(client)});
   }
-  return RunClient({"/usr/bin/python3", "-I", QINDREL_SCRAPY_PEER, server->HostPort(), std::to_string(pages),
-                    OutputFile(client)});
+  return RunClient({"/usr/bin/python3", "-I", QINDREL_SCRAPY_PEER, "--base", "http://" + server->HostPort(), "--city",
+                    "2", "--region", "14", "--category", "g110", "--pages", std::to_string(pages), "--no-robots",
+                    "--out", OutputFile(client)});
 }
 
 // The best run of each client and page count, for the comparison after the table.
@@ -124,47 +129,58 @@ void BM_Harvest(benchmark::State& state, Client client) {
   state.counters["pages_per_cpu_s"] = pages / kept.cpu_seconds;
   state.counters["max_rss_MiB"] = static_cast<double>(kept.max_rss_kib) / 1024;
 }
+constexpr int kPages = 1000;
 BENCHMARK_CAPTURE(BM_Harvest, qindrel_harvest, Client::kQindrel)
-    ->Arg(200)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(kPages)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Harvest, scrapy, Client::kScrapy)
-    ->Arg(200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(kPages)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Harvest, qindrel_harvest, Client::kQindrel)
     ->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-std::string Contents(const std::string& path) {
+// The serial and row text of every record of a CSV file, header left out. The two clients write
+// different further columns; the bench page's texts hold no comma or quote, so no cell is quoted.
+std::vector<std::string> SerialsAndRows(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::string> records;
+  std::string line;
+  std::getline(file, line);
+  while (std::getline(file, line)) {
+    const std::size_t first = line.find(',');
+    records.push_back(line.substr(0, first == std::string::npos ? first : line.find(',', first + 1)));
+  }
+  return records;
 }
 
 void PrintComparison() {
-  const auto ours = best.find({Client::kQindrel, 200});
-  const auto scrapy = best.find({Client::kScrapy, 200});
+  const auto ours = best.find({Client::kQindrel, kPages});
+  const auto scrapy = best.find({Client::kScrapy, kPages});
   const auto many = best.find({Client::kQindrel, 10000});
-  std::printf("\n200 pages of about 175 KB, CPU of each client's own process, best run:\n");
+  std::printf("\n%d pages of about 175 KB, CPU of each client's own process, best run:\n", kPages);
   if (ours != best.end()) {
-    std::printf("  qindrel-harvest %7.3f s  %8.0f pages per CPU-second  peak RSS %.1f MiB\n", ours->second.cpu_seconds,
-                200 / ours->second.cpu_seconds, static_cast<double>(ours->second.max_rss_kib) / 1024);
+    std::printf("  qindrel-harvest %7.3f s  %7.1f us CPU per page  peak RSS %.1f MiB\n", ours->second.cpu_seconds,
+                ours->second.cpu_seconds / kPages * 1e6, static_cast<double>(ours->second.max_rss_kib) / 1024);
   }
   if (scrapy != best.end()) {
-    std::printf("  Scrapy          %7.3f s  %8.0f pages per CPU-second  peak RSS %.1f MiB\n", scrapy->second.cpu_seconds,
-                200 / scrapy->second.cpu_seconds, static_cast<double>(scrapy->second.max_rss_kib) / 1024);
+    std::printf("  Scrapy          %7.3f s  %7.1f us CPU per page  peak RSS %.1f MiB\n", scrapy->second.cpu_seconds,
+                scrapy->second.cpu_seconds / kPages * 1e6, static_cast<double>(scrapy->second.max_rss_kib) / 1024);
   } else {
     std::printf("  Scrapy          (the spider did not run: no comparison)\n");
   }
   if (ours != best.end() && scrapy != best.end()) {
-    std::printf("  ratio           %.1f (qindrel-harvest pages per CPU-second / Scrapy's)\n",
+    std::printf("  ratio           %.1f (Scrapy's CPU per page / qindrel-harvest's)\n",
                 scrapy->second.cpu_seconds / ours->second.cpu_seconds);
   }
   if (ours != best.end() && many != best.end()) {
-    std::printf("  qindrel-harvest peak RSS: %.1f MiB at 200 pages, %.1f MiB at 10,000 pages\n",
-                static_cast<double>(ours->second.max_rss_kib) / 1024, static_cast<double>(many->second.max_rss_kib) / 1024);
+    std::printf("  qindrel-harvest peak RSS: %.1f MiB at %d pages, %.1f MiB at 10,000 pages\n",
+                static_cast<double>(ours->second.max_rss_kib) / 1024, kPages,
+                static_cast<double>(many->second.max_rss_kib) / 1024);
   }
-  // Both wrote the last 200-page run; the files should be the same rows.
+  // Both wrote the last run of kPages; the files should hold the same rows.
   if (ours != best.end() && scrapy != best.end()) {
-    Harvest(Client::kQindrel, 200);
-    std::printf("  same CSV from both: %s\n", Contents(OutputFile(Client::kQindrel)) == Contents(OutputFile(Client::kScrapy))
-                                                  ? "yes"
-                                                  : "NO");
+    Harvest(Client::kQindrel, kPages);
+    const std::vector<std::string> rows = SerialsAndRows(OutputFile(Client::kQindrel));
+    std::printf("  same serials and row texts from both: %s (%zu rows)\n",
+                rows == SerialsAndRows(OutputFile(Client::kScrapy)) ? "yes" : "NO", rows.size());
   }
 }
 

@@ -1,6 +1,7 @@
-// The page path as the harvest runs it, from the fetched body to the rows: UTF-8 to GB18030,
-// the product's own page reading (title pattern, address pattern, TextBetween on every match,
-// the title prefix) and the row texts, over a realistic result page and a hostile one. Then
+// The page path as the harvest runs it, from the fetched body to the rows: the check that the
+// UTF-8 converts to GB18030, the product's own page reading on the UTF-8 (title pattern, address
+// pattern, the marker cut on every match, the title prefix at its GB18030 width) and the row
+// texts as the list stores them, over a realistic result page and a hostile one. Then
 // the same job side by side with a Python script on the same bytes, and their ratio.
 //
 //   <build dir>/bench/page_pipeline_bench   (a Release build; the peer needs python3)
@@ -20,6 +21,7 @@
 #include "result_pages.h"
 #include "text/charset.h"
 #include "text/pattern_matcher.h"
+#include "text/utf8_check.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ using qindrel::harvest::ReadPageRows;
 using qindrel::text::AnsiText;
 using qindrel::text::PatternMatcher;
 
-// Body bytes in, row texts out. The body is used up, as FetchPage uses up the fetched one.
+// Body bytes in, row texts out. The body is used up, as the harvest drops the fetched one.
 int RunPagePath(PatternMatcher& matcher, std::string body) {
-  return qindrel::bench::RowCount(ReadPageRows(matcher, AnsiText::FromUtf8(std::move(body))));
+  return qindrel::bench::RowCount(ReadPageRows(matcher, body));
 }
 
 void PagePath(benchmark::State& state, const std::string& body, int expected_rows) {
@@ -57,6 +59,14 @@ void BM_HostilePage(benchmark::State& state) {
 BENCHMARK(BM_HostilePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The steps on their own, on the realistic page.
+void BM_Utf8Check(benchmark::State& state) {
+  const std::string body = qindrel::bench::RealisticPage();
+  for (auto _ : state) benchmark::DoNotOptimize(qindrel::text::CheckUtf8ForGb18030(body));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_Utf8Check)->Unit(benchmark::kMicrosecond);
+
+// The whole page converted, as the harvester's GB18030 output converts its records.
 void BM_Utf8ToGb18030(benchmark::State& state) {
   const std::string body = qindrel::bench::RealisticPage();
   for (auto _ : state) benchmark::DoNotOptimize(AnsiText::FromUtf8(body).bytes().data());
@@ -64,7 +74,7 @@ void BM_Utf8ToGb18030(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8ToGb18030)->Unit(benchmark::kMicrosecond);
 
-// The C library's iconv, which the program's own encoder replaces on the page path.
+// The C library's iconv, which the program's own encoder replaces.
 void BM_Utf8ToGb18030ByIconv(benchmark::State& state) {
   const std::string body = qindrel::bench::RealisticPage();
   for (auto _ : state) benchmark::DoNotOptimize(qindrel::text::ConvertCharset(body, "UTF-8", "GB18030").data());
@@ -73,11 +83,11 @@ void BM_Utf8ToGb18030ByIconv(benchmark::State& state) {
 BENCHMARK(BM_Utf8ToGb18030ByIconv)->Unit(benchmark::kMicrosecond);
 
 void BM_AddressPatternScan(benchmark::State& state) {
-  const AnsiText page = AnsiText::FromUtf8(qindrel::bench::RealisticPage());
+  const std::string page = qindrel::bench::RealisticPage();
   const AnsiText pattern("<span class=\"addr\">(.*?)</span>");
   PatternMatcher matcher;
   for (auto _ : state) {
-    matcher.Create(pattern, page);
+    matcher.CreateOnUtf8(pattern, page);
     benchmark::DoNotOptimize(matcher.MatchCount());
   }
 }
@@ -92,17 +102,16 @@ void CompareWithPython() {
   const auto fresh_body = [&] { return body; };
   const double ours =
       qindrel::bench::BestSeconds(kRuns, fresh_body, [&](std::string copy) { RunPagePath(matcher, std::move(copy)); });
-  const double conversion = qindrel::bench::BestSeconds(
-      kRuns, fresh_body, [&](std::string copy) { benchmark::DoNotOptimize(AnsiText::FromUtf8(std::move(copy)).size()); });
-  const AnsiText page = AnsiText::FromUtf8(body);
+  const double check = qindrel::bench::BestSeconds(
+      kRuns, [&] { benchmark::DoNotOptimize(qindrel::text::CheckUtf8ForGb18030(body)); });
   const AnsiText address_pattern("<span class=\"addr\">(.*?)</span>");
   const double scan = qindrel::bench::BestSeconds(kRuns, [&] {
-    matcher.Create(address_pattern, page);
+    matcher.CreateOnUtf8(address_pattern, body);
     benchmark::DoNotOptimize(matcher.MatchCount());
   });
   std::printf("\nPage path, realistic page (%zu bytes), best of %d:\n  Qindrel %.3f ms"
-              " (of which UTF-8 to GB18030 %.3f ms, the address pattern's scan %.3f ms)\n",
-              body.size(), kRuns, ours * 1e3, conversion * 1e3, scan * 1e3);
+              " (of which the UTF-8 check %.3f ms, the address pattern's scan %.3f ms)\n",
+              body.size(), kRuns, ours * 1e3, check * 1e3, scan * 1e3);
 
   // The peer reads the same bytes from a file of its own.
   std::string file = (std::filesystem::temp_directory_path() / "qindrel-page-XXXXXX").string();

@@ -92,10 +92,11 @@ inline void PrintPeerComparison(const std::optional<PeerResult>& peer, double ou
               peer->rows, peer->seconds / ours);
 }
 
-// The rows of one page as the list gets them: the title prefix before each address.
+// The rows of one page as the list gets them: the title prefix before each address, GB18030.
 inline int RowCount(const harvest::PageRows& page) {
+  const text::AnsiText prefix = text::AnsiText::FromUtf8(page.title_prefix);
   std::vector<text::AnsiText> rows;
-  for (const text::AnsiText& address : page.addresses) rows.push_back(page.title_prefix + address);
+  for (const std::string& address : page.addresses) rows.push_back(prefix + text::AnsiText::FromUtf8(address));
   return static_cast<int>(rows.size());
 }
 

@@ -46,7 +46,7 @@ void BM_FirstFetchStartsTheSite(benchmark::State& state) {
     SampleSite site;
     HttpClient client;
     qindrel::harvest::UseSampleSiteFor("127.0.0.1:8563", client, site);
-    const AnsiText page = FetchPage(client, kUrl);
+    const std::string page = FetchPage(client, kUrl);
     if (page.empty()) state.SkipWithError("no page");
   }
 }
@@ -58,7 +58,7 @@ void BM_FetchFromTheRunningSite(benchmark::State& state) {
   HttpClient client;
   qindrel::harvest::UseSampleSiteFor("127.0.0.1:8563", client, site);
   for (auto _ : state) {
-    const AnsiText page = FetchPage(client, kUrl);
+    const std::string page = FetchPage(client, kUrl);
     if (page.empty()) state.SkipWithError("no page");
   }
 }
@@ -70,7 +70,7 @@ void BM_FetchOverLoopbackTcp(benchmark::State& state) {
   HttpClient client;
   const AnsiText url(server.Url("/search/category/2/10/g110r14p1"));
   for (auto _ : state) {
-    const AnsiText page = FetchPage(client, url);
+    const std::string page = FetchPage(client, url);
     if (page.empty()) state.SkipWithError("no page");
   }
 }

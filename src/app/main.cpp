@@ -2,10 +2,8 @@
 
 #include "app/qt_plugin_paths.h"
 #include "app/start_program.h"
-#include "harvest/http_library.h"
 
 int main(int argc, char** argv) {
-  const qindrel::harvest::HttpLibrary http_library;
   // The program takes no command line. Qt reads options of its own from it (-stylesheet loads a
   // file, -reverse mirrors the window), so it is given the program's name and nothing else.
   char name[] = "qindrel";

@@ -238,6 +238,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::WaitForFetch(const std::function<void()>& fetch) {
+  if (!values_.http_library) values_.http_library.emplace();
   QEventLoop loop;
   std::thread worker([&] {
     fetch();

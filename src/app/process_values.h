@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "harvest/harvest_state.h"
 #include "harvest/http_client.h"
+#include "harvest/http_library.h"
 #include "harvest/number_draw.h"
 #include "harvest/sample_site.h"
 #include "harvest/search_url.h"
@@ -16,6 +18,9 @@ namespace qindrel::app {
 // Everything the window's handlers share for the life of the process. Created before the
 // window exists and released once, after the message loop has ended.
 struct ProcessValues {
+  // libcurl's set-up, made before the first fetch thread starts (not at start, which it would
+  // slow); first here, so that it ends after the client.
+  std::optional<harvest::HttpLibrary> http_library;
   harvest::HarvestState harvest;
   text::PatternMatcher matcher;
   harvest::NumberDraw draw;

@@ -10,9 +10,10 @@
 namespace qindrel::app {
 
 // The byte texts of a table's cells, kept compactly: every text in large shared blocks and
-// each cell a reference into them, so a row costs its bytes and a few integers rather than a
-// heap string per cell. Nothing already stored moves when rows are added, so adding a row
-// costs the same however many there are.
+// each cell eight bytes, either the text itself when it is that short (the serial numbers) or
+// a reference into the blocks, so a row costs its bytes and sixteen more rather than a heap
+// string per cell. Nothing already stored moves when rows are added, so adding a row costs the
+// same however many there are.
 class RowTexts {
  public:
   static constexpr int kColumnCount = 2;
@@ -29,14 +30,19 @@ class RowTexts {
   std::size_t HeldBytes() const;
 
  private:
+  // Up to seven bytes of text, and their count in `tag`; or, with `tag` kReference, where the
+  // text lies: its block and the offset of its length there, which the text follows.
   struct Cell {
-    std::uint32_t block = 0;
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
+    static constexpr std::uint8_t kReference = 0xFF;
+    std::array<char, 7> bytes{};
+    std::uint8_t tag = 0;
   };
   using Row = std::array<Cell, kColumnCount>;
 
   Cell Store(std::string_view bytes);
+  std::string_view Text(const Cell& cell) const;
+  // Bytes the blocks hold for `cell`.
+  std::size_t StoredBytes(const Cell& cell) const;
   // Copies the texts still referred to into fresh blocks, dropping the rest.
   void Compact();
 

@@ -75,15 +75,16 @@ void HarvestRun::HarvestPage(const CityEntry& city) {
   const AnsiText url = BuildSearchUrl(site_host_, city, state_.category_code, state_.region_code, state_.page_number);
   PageFetch page;
   window_.WaitForFetch([&] { page = FetchPageWithReason(http_, url); });
-  if (report_ && page.failure != FetchFailure::kNone) report_(url, page);
   state_.page_text = std::move(page.text);
 
   PageRows rows = ReadPageRows(matcher_, state_.page_text);
-  state_.title_prefix = std::move(rows.title_prefix);
+  if (page.failure == FetchFailure::kNone) page.failure = rows.unreadable;
+  if (report_ && page.failure != FetchFailure::kNone) report_(url, page);
+  state_.title_prefix = AnsiText::FromUtf8(rows.title_prefix);
   if (rows.addresses.size() > static_cast<std::size_t>(kMaxListRows - window_.RowCount())) rows.addresses.clear();
-  for (const AnsiText& address : rows.addresses) {
+  for (const std::string& address : rows.addresses) {
     ++state_.row_serial;
-    state_.row_text = state_.title_prefix + address;
+    state_.row_text = state_.title_prefix + AnsiText::FromUtf8(address);
     const int row = window_.AppendRow();
     window_.SetCellText(row, 0, Decimal(state_.row_serial));
     window_.SetCellText(row, 1, state_.row_text);

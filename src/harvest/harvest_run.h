@@ -18,8 +18,8 @@ namespace qindrel::harvest {
 // per address on it. Every failure shows only as fewer rows; the window ends paging either way.
 class HarvestRun {
  public:
-  // Told of every page that could not be fetched whole, or came with an error status, with
-  // the address asked for; the rows show a failure only as fewer rows.
+  // Told of every page that could not be fetched whole or read as text, or came with an error
+  // status, with the address asked for; the rows show a failure only as fewer rows.
   using FetchReport = std::function<void(const text::AnsiText& url, const PageFetch& fetch)>;
 
   // Searches go to `site_host`, by default the built-in one.

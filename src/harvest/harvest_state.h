@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/ansi_text.h"
 
@@ -12,7 +13,7 @@ struct HarvestState {
   text::AnsiText page_number;
   text::AnsiText category_code;
   text::AnsiText region_code;
-  text::AnsiText page_text;
+  std::string page_text;  // the last page's body as fetched, UTF-8
   text::AnsiText title_prefix;
   text::AnsiText row_text;
   std::int32_t row_serial = 0;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr char kWebProtocols[] = "http,https";
+// A whole result page in a few reads instead of a dozen; libcurl's largest receive buffer.
+constexpr long kReceiveBufferBytes = 512L << 10;
 
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -40,9 +42,18 @@ struct Body {
   std::string bytes;
   std::size_t cap;
   bool cut_at_cap;
+  CURL* handle;
   bool over_cap = false;
   bool cut = false;
 };
+
+// Room for the whole body at its first bytes when the reply announced its length, so that the
+// body is written once instead of being moved as it grows.
+void ReserveAnnounced(Body& body) {
+  curl_off_t announced = -1;
+  if (curl_easy_getinfo(body.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK) return;
+  if (announced > 0 && static_cast<std::size_t>(announced) <= body.cap) body.bytes.reserve(static_cast<std::size_t>(announced));
+}
 
 // Counting here rather than with CURLOPT_MAXFILESIZE, which lets a body of unannounced length
 // run on without bound.
@@ -59,6 +70,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return 0;  // any count but `length` aborts
   }
   try {
+    if (body->bytes.empty()) ReserveAnnounced(*body);
     body->bytes.append(data, length);
   } catch (const std::bad_alloc&) {
     body->over_cap = true;
@@ -164,7 +176,8 @@ struct HttpClient::Session {
     CURL* h = handle;
     // Accept: */* is curl's own default; nothing else is added to the request, and the
     // proxy is left to curl, which takes the system's from the environment.
-    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_0}) == CURLE_OK &&
+    const long version = limits.keep_alive ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0;
+    return curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_USERAGENT,
                             limits.user_agent.empty() ? kUserAgent : limits.user_agent.c_str()) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_COOKIEFILE, "") == CURLE_OK &&
@@ -172,7 +185,8 @@ struct HttpClient::Session {
            curl_easy_setopt(h, CURLOPT_HTTP09_ALLOWED, 1L) == CURLE_OK &&
            (limits.trusted_certificates.empty() ||
             curl_easy_setopt(h, CURLOPT_CAINFO, limits.trusted_certificates.c_str()) == CURLE_OK) &&
-           curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_FORBID_REUSE, limits.keep_alive ? 0L : 1L) == CURLE_OK &&
+           curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferBytes) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits.max_redirects) == CURLE_OK &&
            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kWebProtocols) == CURLE_OK &&
@@ -195,7 +209,7 @@ struct HttpClient::Session {
   }
 
   FetchResult Get(CURLU* url, const FetchLimits& limits, const std::string& local_socket) {
-    Body body{{}, limits.max_body_bytes, limits.cut_body_at_cap};
+    Body body{{}, limits.max_body_bytes, limits.cut_body_at_cap, handle};
     HeaderBytes header{0, limits.max_header_bytes};
     Hops hops;
     curl_easy_setopt(handle, CURLOPT_UNIX_SOCKET_PATH, local_socket.empty() ? nullptr : local_socket.c_str());

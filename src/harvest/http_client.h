@@ -37,10 +37,13 @@ struct FetchLimits {
   // When set, a fetch is abandoned within a second of this becoming non-zero: a signal handler
   // can end a slow fetch. The window sets none.
   const volatile std::sig_atomic_t* cancel = nullptr;
+  // HTTP/1.1 with the connection kept open for the next fetch from the same host, as the
+  // harvester asks page after page. Off: HTTP/1.0 and one connection per fetch, the window's.
+  bool keep_alive = false;
 };
 
-// Why a fetch gave no usable page. The client itself never reports kHttpStatus or kNotUtf8: its
-// body is whatever came; FetchPageWithReason judges the status and the encoding of a page.
+// Why a fetch gave no usable page. The client itself never reports kHttpStatus or the encoding:
+// its body is whatever came; FetchPageWithReason judges the status, ReadPageRows the encoding.
 enum class FetchFailure {
   kNone,
   kRefused,      // no connection: refused, or no route to the host
@@ -49,6 +52,7 @@ enum class FetchFailure {
   kHttpStatus,   // a status of 400 or more
   kTooLarge,     // body, or header and trailer lines, over their cap
   kNotUtf8,      // a body that is not well-formed UTF-8
+  kNotGb18030,   // well-formed UTF-8 holding a character without a GB18030 form
   kCutShort,     // the server ended the connection before the whole body
   kRefusedHop,   // a redirection from a public host to a local or private address
   kCancelled,    // FetchLimits::cancel was set

@@ -4,27 +4,43 @@
 
 #include "harvest/row_limits.h"
 #include "text/marker_extraction.h"
+#include "text/utf8_check.h"
 #include "text/whole_characters.h"
 
 namespace qindrel::harvest {
+namespace {
 
-using text::AnsiText;
+// All or nothing, as a conversion of the whole body would judge it.
+FetchFailure Unreadable(std::string_view body) {
+  switch (text::CheckUtf8ForGb18030(body)) {
+    case text::Utf8Check::kConvertible: return FetchFailure::kNone;
+    case text::Utf8Check::kNotUtf8: return FetchFailure::kNotUtf8;
+    case text::Utf8Check::kNoGb18030: return FetchFailure::kNotGb18030;
+  }
+  return FetchFailure::kNotUtf8;
+}
 
-PageRows ReadPageRows(text::PatternMatcher& matcher, const AnsiText& page_text) {
-  static const AnsiText kTitlePattern("<title>(.*?)</title>");
-  static const AnsiText kTitleOpen("<title>");
-  static const AnsiText kTitleClose("</title>");
-  static const AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
-  static const AnsiText kAddressOpen("<span class=\"addr\">");
-  static const AnsiText kAddressClose("</span>");
+}  // namespace
+
+PageRows ReadPageRows(text::PatternMatcher& matcher, std::string_view body) {
+  static const text::AnsiText kTitlePattern("<title>(.*?)</title>");
+  static const text::AnsiText kAddressPattern("<span class=\"addr\">(.*?)</span>");
+  constexpr std::string_view kTitleOpen = "<title>";
+  constexpr std::string_view kTitleClose = "</title>";
+  constexpr std::string_view kAddressOpen = "<span class=\"addr\">";
+  constexpr std::string_view kAddressClose = "</span>";
   constexpr std::size_t kTitlePrefixBytes = 10;
 
   PageRows rows;
-  matcher.Create(kTitlePattern, page_text);
-  const AnsiText title = text::TextBetween(matcher.MatchText(1), kTitleOpen, kTitleClose);
-  rows.title_prefix = text::LeadingWholeCharacters(title, kTitlePrefixBytes);
+  rows.unreadable = Unreadable(body);
+  // An unreadable body is the empty text, which neither pattern matches.
+  const std::string_view page = rows.unreadable == FetchFailure::kNone ? body.substr(0, body.find('\0')) : "";
 
-  matcher.Create(kAddressPattern, page_text);
+  matcher.CreateOnUtf8(kTitlePattern, page);
+  const std::string_view title = text::TextBetweenUtf8(matcher.MatchUtf8(1), kTitleOpen, kTitleClose);
+  rows.title_prefix = text::LeadingWholeCharactersUtf8(title, kTitlePrefixBytes);
+
+  matcher.CreateOnUtf8(kAddressPattern, page);
   const int count = matcher.MatchCount();
   if (count > kMaxPageAddresses) {
     PageRows flood;
@@ -33,7 +49,7 @@ PageRows ReadPageRows(text::PatternMatcher& matcher, const AnsiText& page_text) 
   }
   rows.addresses.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
-    rows.addresses.push_back(text::TextBetween(matcher.MatchText(i), kAddressOpen, kAddressClose));
+    rows.addresses.emplace_back(text::TextBetweenUtf8(matcher.MatchUtf8(i), kAddressOpen, kAddressClose));
   }
   return rows;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <compare>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,14 +17,10 @@ class AnsiText {
   // Takes GB18030 bytes as they are, up to the first NUL.
   explicit AnsiText(std::string_view gb18030);
 
-  // UTF-8 in, GB18030 out; the empty text when `utf8` is not well-formed UTF-8. The UTF-8 is
-  // kept with the text (see Utf8Form), so a page read as UTF-8 is not converted back.
-  static AnsiText FromUtf8(std::string utf8);
+  // UTF-8 in, GB18030 out; the empty text when `utf8` does not convert as a whole.
+  static AnsiText FromUtf8(std::string_view utf8);
   // For display: bytes that are no valid GB18030 become U+FFFD.
   std::string ToUtf8() const;
-  // Exactly what toUtf8 gives, when it is known without converting: the UTF-8 the text was made
-  // from. Null otherwise. Copies share it; changing the text drops it.
-  const std::shared_ptr<const std::string>& Utf8Form() const { return utf8_; }
 
   const std::string& bytes() const { return bytes_; }
   std::string_view view() const { return bytes_; }
@@ -35,7 +30,6 @@ class AnsiText {
 
   AnsiText& operator+=(const AnsiText& other) {
     bytes_ += other.bytes_;
-    utf8_.reset();
     return *this;
   }
   friend AnsiText operator+(AnsiText left, const AnsiText& right) { return left += right; }
@@ -44,7 +38,6 @@ class AnsiText {
 
  private:
   std::string bytes_;
-  std::shared_ptr<const std::string> utf8_;
 };
 
 }  // namespace qindrel::text

@@ -30,6 +30,17 @@ bool EqualAt(std::string_view candidate, std::string_view sought, bool ignore_ca
   return true;
 }
 
+// The offset of the first occurrence of `sought` in `text` at or after `from`, ASCII case
+// folded; npos when there is none.
+size_t FindIgnoringAsciiCase(std::string_view text, std::string_view sought, size_t from) {
+  for (size_t at = from; at < text.size() && text.size() - at >= sought.size(); ++at) {
+    if (FoldAscii(text[at]) == FoldAscii(sought.front()) && EqualsIgnoringAsciiCase(text.substr(at, sought.size()), sought)) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 int FindText(const AnsiText& text, const AnsiText& sought, int start, bool ignore_case) {
@@ -79,6 +90,16 @@ AnsiText TextBetween(const AnsiText& source, const AnsiText& left_marker, const 
   // the left marker was empty too: there is no piece between the markers then.
   if (right_at < inner_at) return {};
   return AnsiText(source.view().substr(static_cast<size_t>(inner_at) - 1, static_cast<size_t>(right_at - inner_at)));
+}
+
+std::string_view TextBetweenUtf8(std::string_view utf8, std::string_view left_marker, std::string_view right_marker) {
+  if (left_marker.empty() || right_marker.empty()) return {};
+  const size_t left_at = FindIgnoringAsciiCase(utf8, left_marker, 0);
+  if (left_at == std::string_view::npos) return {};
+  const size_t inner_at = left_at + left_marker.size();
+  const size_t right_at = FindIgnoringAsciiCase(utf8, right_marker, inner_at);
+  if (right_at == std::string_view::npos) return {};
+  return utf8.substr(inner_at, right_at - inner_at);
 }
 
 }  // namespace qindrel::text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "text/ansi_text.h"
 
 namespace qindrel::text {
@@ -21,5 +23,11 @@ AnsiText ExpandQuoteToken(const AnsiText& text);
 // Quote tokens in the markers are expanded, never in the source.
 AnsiText TextBetween(const AnsiText& source, const AnsiText& left_marker, const AnsiText& right_marker,
                      int start = 0, bool case_sensitive = false);
+
+// TextBetween on UTF-8 for markers of ASCII characters, case-insensitive: the part of `utf8`
+// between the first `left_marker` and the next `right_marker` after it, a view into `utf8`;
+// empty when either is missing or empty. No byte of a UTF-8 character other than ASCII is an
+// ASCII byte, so a byte search is a search by whole characters here.
+std::string_view TextBetweenUtf8(std::string_view utf8, std::string_view left_marker, std::string_view right_marker);
 
 }  // namespace qindrel::text

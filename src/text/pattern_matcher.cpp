@@ -53,9 +53,11 @@ struct PatternMatcher::MatchList {
     size_t size = 0;
   };
 
-  MatchList(std::shared_ptr<const Engine> engine_used, std::shared_ptr<const std::string> subject_utf8)
+  MatchList(std::shared_ptr<const Engine> engine_used, std::string_view subject_utf8,
+            std::shared_ptr<const std::string> subject_owner)
       : engine(std::move(engine_used)),
-        text(std::move(subject_utf8)),
+        owner(std::move(subject_owner)),
+        text(subject_utf8),
         spans_per_match(static_cast<size_t>(engine->re.NumberOfCapturingGroups()) + 1) {}
 
   int Count() const {
@@ -67,13 +69,16 @@ struct PatternMatcher::MatchList {
     while (Found() <= match && FindNext()) continue;
     return Found() > match;
   }
-  AnsiText Text(int match, int group) const {
+  std::string_view Utf8(int match, int group) const {
     const Span& span = spans[static_cast<size_t>(match) * spans_per_match + static_cast<size_t>(group)];
-    return AnsiText(Utf8ToGb18030Lossy(std::string_view(*text).substr(span.begin, span.size)));
+    return text.substr(span.begin, span.size);
   }
+  AnsiText Text(int match, int group) const { return AnsiText(Utf8ToGb18030Lossy(Utf8(match, group))); }
 
   std::shared_ptr<const Engine> engine;
-  std::shared_ptr<const std::string> text;
+  // The subject as the engine reads it: converted and held here, or borrowed from the caller.
+  std::shared_ptr<const std::string> owner;
+  std::string_view text;
   size_t spans_per_match;
 
  private:
@@ -91,8 +96,8 @@ struct PatternMatcher::MatchList {
 // search starts where the previous match ended, and an empty match right there is skipped by
 // one whole character, which also guarantees the scan ends.
 bool PatternMatcher::MatchList::FindNext() const {
-  const std::string& subject = *text;
-  const re2::StringPiece whole(subject);
+  const std::string_view subject = text;
+  const re2::StringPiece whole(subject.data(), subject.size());
   std::vector<re2::StringPiece> groups(spans_per_match);
   while (!done && position <= subject.size()) {
     if (!engine->re.Match(whole, position, subject.size(), RE2::UNANCHORED, groups.data(),
@@ -133,12 +138,21 @@ std::shared_ptr<const PatternMatcher::Engine> PatternMatcher::EngineFor(const An
 
 bool PatternMatcher::Create(const AnsiText& pattern, const AnsiText& subject, bool case_sensitive, bool multiline,
                             bool global, bool quote_token) {
+  auto converted = std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
+  const std::string_view view = *converted;
+  return Start(pattern, view, std::move(converted), case_sensitive, multiline, global, quote_token);
+}
+
+bool PatternMatcher::CreateOnUtf8(const AnsiText& pattern, std::string_view subject, bool case_sensitive,
+                                  bool multiline, bool global, bool quote_token) {
+  return Start(pattern, subject, nullptr, case_sensitive, multiline, global, quote_token);
+}
+
+bool PatternMatcher::Start(const AnsiText& pattern, std::string_view subject, std::shared_ptr<const std::string> owner,
+                           bool case_sensitive, bool multiline, bool global, bool quote_token) {
   matches_.reset();
   engine_ = EngineFor(quote_token ? ExpandQuoteToken(pattern) : pattern, case_sensitive, multiline, global);
-  // A page read as UTF-8 carries that form along; any other text is converted here.
-  subject_utf8_ = subject.Utf8Form() ? subject.Utf8Form()
-                                     : std::make_shared<const std::string>(Gb18030ToUtf8Lossy(subject.view()));
-  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(engine_, subject_utf8_);
+  if (engine_->re.ok()) matches_ = std::make_shared<const MatchList>(engine_, subject, std::move(owner));
   return matches_ != nullptr;
 }
 
@@ -149,7 +163,7 @@ AnsiText PatternMatcher::Replace(const AnsiText& replacement) const {
   const std::string rewrite = Gb18030ToUtf8Lossy(replacement.view());
   std::string error;
   if (!engine_->re.CheckRewriteString(rewrite, &error)) return {};
-  std::string text = *subject_utf8_;
+  std::string text(matches_->text);
   if (engine_->global) {
     RE2::GlobalReplace(&text, engine_->re, rewrite);
   } else {
@@ -163,6 +177,11 @@ int PatternMatcher::MatchCount() const { return matches_ ? matches_->Count() : 0
 AnsiText PatternMatcher::MatchText(int index) const {
   if (index < 1 || !matches_ || !matches_->Has(index - 1)) return {};
   return matches_->Text(index - 1, 0);
+}
+
+std::string_view PatternMatcher::MatchUtf8(int index) const {
+  if (index < 1 || !matches_ || !matches_->Has(index - 1)) return {};
+  return matches_->Utf8(index - 1, 0);
 }
 
 AnsiText PatternMatcher::SubmatchText(int match_index, int submatch_index) const {

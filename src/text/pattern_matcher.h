@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/ansi_text.h"
@@ -22,6 +23,11 @@ class PatternMatcher {
   // false when the pattern is rejected.
   bool Create(const AnsiText& pattern, const AnsiText& subject, bool case_sensitive = false, bool multiline = true,
               bool global = true, bool quote_token = false);
+  // Create on a UTF-8 subject, read where it lies: the caller keeps it alive and unchanged until
+  // the next Create, and so long as this matcher's matches are read. Nothing is converted or
+  // copied, so a fetched page is matched as it came.
+  bool CreateOnUtf8(const AnsiText& pattern, std::string_view subject, bool case_sensitive = false,
+                    bool multiline = true, bool global = true, bool quote_token = false);
 
   // The pattern of the last Create, quote tokens expanded; empty before the first Create.
   AnsiText GetPattern() const;
@@ -33,6 +39,8 @@ class PatternMatcher {
   int MatchCount() const;
   // The text of match `index` (from 1); empty when out of range.
   AnsiText MatchText(int index) const;
+  // The same match as the engine read it, UTF-8, a view into the subject; empty when out of range.
+  std::string_view MatchUtf8(int index) const;
   // The text group `submatch_index` captured in match `match_index` (both from 1); empty when out
   // of range or when the group took no part in the match.
   AnsiText SubmatchText(int match_index, int submatch_index) const;
@@ -44,11 +52,12 @@ class PatternMatcher {
   struct MatchList;
 
   std::shared_ptr<const Engine> EngineFor(const AnsiText& pattern, bool case_sensitive, bool multiline, bool global);
+  // Create on the UTF-8 `subject`, which `owner` holds when it is not borrowed.
+  bool Start(const AnsiText& pattern, std::string_view subject, std::shared_ptr<const std::string> owner,
+             bool case_sensitive, bool multiline, bool global, bool quote_token);
 
   std::shared_ptr<const Engine> engine_;
   std::shared_ptr<const MatchList> matches_;
-  // The subject as the engine reads it: a page that came as UTF-8 is not converted at all.
-  std::shared_ptr<const std::string> subject_utf8_;
   // The engines of the last few patterns: compiling one costs more than a scan of a page, and
   // an engine learns its way through the text as it scans.
   std::vector<std::shared_ptr<const Engine>> recent_engines_;

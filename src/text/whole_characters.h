@@ -16,4 +16,9 @@ std::size_t CharacterLength(std::string_view bytes, std::size_t at);
 // is appended after it.
 AnsiText LeadingWholeCharacters(const AnsiText& text, std::size_t max_bytes);
 
+// The same cut made on a UTF-8 text, counting what each character takes in GB18030 (1, 2 or 4
+// bytes) without converting the text: the longest beginning whose GB18030 form is at most
+// `max_bytes` long. A malformed character, or one without a GB18030 form, ends it.
+std::string_view LeadingWholeCharactersUtf8(std::string_view utf8, std::size_t max_bytes);
+
 }  // namespace qindrel::text

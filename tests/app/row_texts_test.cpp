@@ -23,7 +23,9 @@ std::vector<std::vector<std::string>> Contents(const RowTexts& texts) {
 TEST(RowTexts, GivesBackEveryTextThroughOverwritesAndErasures) {
   RowTexts texts;
   const std::string huge(3u << 20, '\xB1');  // longer than a block
-  const std::vector<std::string> addresses = {"", "a", huge, std::string(1, '\0') + "x", "\xD6\xD0\xCE\xC4"};
+  // Seven bytes fit in a cell, eight go to a block; 128 bytes take a second byte of length.
+  const std::vector<std::string> addresses = {"",      "a", huge, std::string(1, '\0') + "x", "\xD6\xD0\xCE\xC4",
+                                              "1234567", "12345678", std::string(127, 'y'), std::string(128, 'z')};
   for (const std::string& address : addresses) {
     texts.AppendRow();
     texts.Set(texts.RowCount() - 1, 0, std::to_string(texts.RowCount()));
@@ -33,7 +35,8 @@ TEST(RowTexts, GivesBackEveryTextThroughOverwritesAndErasures) {
   texts.AppendRow();     // left empty
 
   std::vector<std::vector<std::string>> expected = {
-      {"1", ""}, {"2", "b"}, {"3", huge}, {"4", addresses[3]}, {"5", addresses[4]}, {"", ""}};
+      {"1", ""}, {"2", "b"}, {"3", huge}, {"4", addresses[3]}, {"5", addresses[4]}, {"6", addresses[5]},
+      {"7", addresses[6]}, {"8", addresses[7]}, {"9", addresses[8]}, {"", ""}};
   EXPECT_EQ(Contents(texts), expected);
 
   texts.EraseRows(1, 3);

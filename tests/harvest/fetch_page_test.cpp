@@ -1,4 +1,5 @@
 #include "harvest/fetch_page.h"
+#include "harvest/page_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(FetchRequest, SendsOnlyGetLineHostUserAgentAndAccept) {
   RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nok"}});
   HttpClient client(QuickLimits());
 
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/search/category/2/10/g110r14p1?q=1#shops"))).bytes(), "ok");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/search/category/2/10/g110r14p1?q=1#shops"))), "ok");
 
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0], "GET /search/category/2/10/g110r14p1?q=1 HTTP/1.0\r\n"
@@ -56,7 +57,7 @@ TEST(FetchRequest, SendsThePathAndQueryExactlyAsGiven) {
     SCOPED_TRACE(target);
     RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\nok"}});
     HttpClient client(QuickLimits());
-    EXPECT_EQ(FetchPage(client, Url(server.Url(target))).bytes(), "ok");
+    EXPECT_EQ(FetchPage(client, Url(server.Url(target))), "ok");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].substr(0, server.Requests()[0].find("\r\n")), "GET " + sent + " HTTP/1.0");
   }
@@ -68,9 +69,40 @@ TEST(FetchRequest, OpensANewConnectionForEveryFetchThoughTheServerKeepsItOpen) {
   RawHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\nfirst", true},
                         {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nConnection: keep-alive\r\n\r\nsecond", true}});
   HttpClient client(QuickLimits());
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))).bytes(), "first");
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))).bytes(), "second");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))), "first");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))), "second");
   EXPECT_EQ(server.Connections(), 2);
+}
+
+// The harvester asks page after page of one host: it keeps its connection, as browsers do, and
+// still ends every fetch at its limits.
+TEST(FetchRequest, KeepsTheConnectionBetweenFetchesWhenAsked) {
+  LoopbackSite site(std::map<std::string, Reply>{{"/p", {200, "page", {}}},
+                                                 {"/moved", {302, "", {{"Location", "/p"}}}},
+                                                 {"/big", {200, std::string(2000, 'x'), {}}}});
+  FetchLimits limits = QuickLimits();
+  limits.keep_alive = true;
+  limits.max_body_bytes = 1000;
+  HttpClient client(limits);
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/p"))), "page");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/moved"))), "page");
+  EXPECT_EQ(client.Fetch(Url(site.Url("/big"))).failure, FetchFailure::kTooLarge);
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/p"))), "page");
+
+  const std::vector<test::SeenRequest> requests = site.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  for (const test::SeenRequest& request : requests) EXPECT_EQ(request.version, "HTTP/1.1");
+  EXPECT_EQ(requests[1].client_port, requests[0].client_port) << "the second page on the first connection";
+  EXPECT_EQ(requests[2].client_port, requests[0].client_port) << "and its redirection too";
+
+  // Without it, as the window fetches, every page has a connection of its own.
+  HttpClient window_client(QuickLimits());
+  EXPECT_EQ(FetchPage(window_client, Url(site.Url("/p"))), "page");
+  EXPECT_EQ(FetchPage(window_client, Url(site.Url("/p"))), "page");
+  const std::vector<test::SeenRequest> window_requests = site.Requests();
+  ASSERT_EQ(window_requests.size(), 7u);
+  EXPECT_EQ(window_requests[5].version, "HTTP/1.0");
+  EXPECT_NE(window_requests[6].client_port, window_requests[5].client_port);
 }
 
 TEST(FetchRequest, SendsCookieOfEarlierResponseWithNextRequest) {
@@ -78,8 +110,8 @@ TEST(FetchRequest, SendsCookieOfEarlierResponseWithNextRequest) {
                         {"HTTP/1.0 200 OK\r\n\r\nsecond"}});
   HttpClient client(QuickLimits());
 
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))).bytes(), "first");
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))).bytes(), "second");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p1"))), "first");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/p2"))), "second");
 
   const std::vector<std::string> requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -89,25 +121,21 @@ TEST(FetchRequest, SendsCookieOfEarlierResponseWithNextRequest) {
   EXPECT_EQ(server.Connections(), 2) << "each fetch opens its own connection";
 }
 
-TEST(FetchPage, ConvertsEveryBodyWhateverItsStatus) {
+// The body is the page as it came: its encoding is judged where the page is read.
+TEST(FetchPage, GivesEveryBodyAsItCameWhateverItsStatus) {
   struct Case {
     const char* path;
     int status;
     std::string body;
-    std::string expected;  // GB18030 bytes
   };
   const std::vector<Case> cases = {
-      {"/ascii", 200, "<html><title>Plain page 42</title></html>\r\n", "<html><title>Plain page 42</title></html>\r\n"},
-      {"/chinese", 200, "北京未找到", "\xB1\xB1\xBE\xA9\xCE\xB4\xD5\xD2\xB5\xBD"},
-      {"/beyond-gbk", 200, "a\xF0\xA0\x80\x80z", "a\x95\x32\x82\x36z"},
-      {"/missing", 404, "<p>未找到</p>", "<p>\xCE\xB4\xD5\xD2\xB5\xBD</p>"},
-      {"/broken", 500, "error 500", "error 500"},
-      {"/ff-first", 200, "\xFF" "abc", ""},
-      {"/ff-middle", 200, "北京\xFF未找到", ""},
-      {"/ff-last", 200, "abc\xFF", ""},
-      {"/nul", 200, std::string("abc\0def", 7), "abc"},
-      {"/nul-first", 200, std::string("\0abc", 4), ""},
-      {"/empty", 200, "", ""},
+      {"/ascii", 200, "<html><title>Plain page 42</title></html>\r\n"},
+      {"/chinese", 200, "北京未找到"},
+      {"/missing", 404, "<p>未找到</p>"},
+      {"/broken", 500, "error 500"},
+      {"/ff-middle", 200, "北京\xFF未找到"},
+      {"/nul", 200, std::string("abc\0def", 7)},
+      {"/empty", 200, ""},
   };
   std::map<std::string, Reply> pages;
   for (const Case& c : cases) pages[c.path] = Reply{c.status, c.body, {}};
@@ -116,32 +144,33 @@ TEST(FetchPage, ConvertsEveryBodyWhateverItsStatus) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(FetchPage(client, Url(site.Url(c.path))).bytes(), c.expected);
+    EXPECT_EQ(FetchPage(client, Url(site.Url(c.path))), c.body);
   }
 }
 
 TEST(FetchPage, AReplyWithoutStatusLineIsItsBody) {
   RawHttpServer server({{"<html>\xE5\x8C\x97</html>"}});
   HttpClient client(QuickLimits());
-  EXPECT_EQ(FetchPage(client, Url(server.Url("/old"))).bytes(), "<html>\xB1\xB1</html>");
+  EXPECT_EQ(FetchPage(client, Url(server.Url("/old"))), "<html>\xE5\x8C\x97</html>");
 }
 
 TEST(FetchPage, KeepsWhatArrivedBeforeTheServerCutTheConnection) {
   struct Case {
     const char* name;
     std::string sent;
-    std::string expected;
+    std::vector<std::string> addresses;  // read from what arrived
   };
   const std::vector<Case> cases = {
-      {"cut between characters", "ab\xE5\x8C\x97", "ab\xB1\xB1"},
-      {"cut inside a character", "ab\xE5\x8C", ""},
+      {"cut between characters", "<span class=\"addr\">ab</span>\xE5\x8C\x97", {"ab"}},
+      {"cut inside a character", "<span class=\"addr\">ab</span>\xE5\x8C", {}},
   };
+  text::PatternMatcher matcher;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RawHttpServer server({{"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + c.sent}});
     HttpClient client(QuickLimits());
     EXPECT_EQ(client.HttpGetBody(Url(server.Url("/cut"))), c.sent);
-    EXPECT_EQ(FetchPage(client, Url(server.Url("/cut"))).bytes(), c.expected);
+    EXPECT_EQ(ReadPageRows(matcher, FetchPage(client, Url(server.Url("/cut")))).addresses, c.addresses);
   }
 }
 
@@ -153,8 +182,8 @@ TEST(FetchPage, FollowsRedirectsToWebUrlsOnly) {
   });
   HttpClient client(QuickLimits());
 
-  EXPECT_EQ(FetchPage(client, Url(site.Url("/moved"))).bytes(), "arrived");
-  EXPECT_EQ(FetchPage(client, Url(site.Url("/to-file"))).bytes(), "");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/moved"))), "arrived");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/to-file"))), "");
 
   std::vector<std::string> targets;
   for (const auto& request : site.Requests()) targets.push_back(request.target);
@@ -164,7 +193,7 @@ TEST(FetchPage, FollowsRedirectsToWebUrlsOnly) {
 TEST(FetchPage, RefusedConnectionGivesEmptyText) {
   const test::RefusedPort port;
   HttpClient client(QuickLimits());
-  EXPECT_EQ(FetchPage(client, Url(port.Url("/search"))).bytes(), "");
+  EXPECT_EQ(FetchPage(client, Url(port.Url("/search"))), "");
 }
 
 TEST(FetchPage, UrlWithoutWebSchemeGivesEmptyTextWithoutConnecting) {
@@ -183,10 +212,10 @@ TEST(FetchPage, UrlWithoutWebSchemeGivesEmptyTextWithoutConnecting) {
 
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
-    EXPECT_EQ(FetchPage(client, Url(url)).bytes(), "");
+    EXPECT_EQ(FetchPage(client, Url(url)), "");
   }
   EXPECT_EQ(server.Connections(), 0);
-  EXPECT_EQ(FetchPage(client, Url("HTTP://" + authority + "/search")).bytes(), "served")
+  EXPECT_EQ(FetchPage(client, Url("HTTP://" + authority + "/search")), "served")
       << "the scheme is matched regardless of case";
 }
 
@@ -298,8 +327,8 @@ TEST(FetchLimits, RedirectChainLongerThanTheLimitFails) {
   });
   HttpClient client(limits);
 
-  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/3"))).bytes(), "landed");
-  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/4"))).bytes(), "");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/3"))), "landed");
+  EXPECT_EQ(FetchPage(client, Url(site.Url("/hop/4"))), "");
 }
 
 }  // namespace

@@ -88,28 +88,6 @@ TEST(FetchReason, GivesTheRetryAfterOfABusyServer) {
   EXPECT_EQ(slow.retry_after_seconds, 0);
 }
 
-TEST(FetchReason, APageThatIsNoUtf8IsToldFromAnEmptyOne) {
-  const struct {
-    std::string body;
-    FetchFailure failure;
-  } cases[] = {
-      {"<title>\xB1\xB1\xBE\xA9</title>", FetchFailure::kNotUtf8},  // GB2312 bytes
-      {"ok \xE5\x8C", FetchFailure::kNotUtf8},                        // a character cut off
-      {"", FetchFailure::kNone},
-      {std::string("\0\xFF", 2), FetchFailure::kNone},  // the text ends at the NUL
-      {"\xE5\x8C\x97\xE4\xBA\xAC", FetchFailure::kNone},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.body);
-    RawHttpServer server({{"HTTP/1.0 200 OK\r\n\r\n" + c.body}});
-    HttpClient client(QuickLimits());
-    const PageFetch page = FetchPageWithReason(client, AnsiText(server.Url("/p")));
-    EXPECT_EQ(page.failure, c.failure);
-    HttpClient window_client(QuickLimits());
-    EXPECT_EQ(page.text, FetchPage(window_client, AnsiText(server.Url("/p"))));
-  }
-}
-
 volatile std::sig_atomic_t cancel_by_signal = 0;
 
 extern "C" void SetCancel(int) { cancel_by_signal = 1; }

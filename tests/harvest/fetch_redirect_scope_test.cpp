@@ -49,6 +49,13 @@ TEST_F(RedirectScope, APublicHostCannotSendTheFetchToThisMachine) {
   limits.cancel = &cancel;
   EXPECT_EQ(HttpClient(limits).Fetch(text::AnsiText(public_host.Url("/page"))).failure, FetchFailure::kRefusedHop);
   EXPECT_TRUE(local.Requests().empty());
+
+  // A connection to the local host that an earlier fetch left open is judged like a new one.
+  limits.keep_alive = true;
+  HttpClient keeping(limits);
+  EXPECT_EQ(keeping.HttpGetBody(text::AnsiText(local.Url("/open"))), "secret");
+  EXPECT_EQ(keeping.Fetch(text::AnsiText(public_host.Url("/page"))).failure, FetchFailure::kRefusedHop);
+  EXPECT_EQ(local.Requests().size(), 1u);
 }
 
 // The sample site on loopback may redirect within this machine, and any host may redirect to

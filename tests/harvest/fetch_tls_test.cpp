@@ -69,23 +69,23 @@ class FetchOverTls : public testing::Test {
   TestCertificate certificate_;
   test::LoopbackSite site_{[](const test::SeenRequest&) { return test::Reply{200, "<title>北京</title>", {}}; },
                            {certificate_.CertificateFile(), certificate_.KeyFile()}};
-  const std::string page_ = "<title>\xB1\xB1\xBE\xA9</title>";  // GB18030
+  const std::string page_ = "<title>北京</title>";
 };
 
 TEST_F(FetchOverTls, FetchesFromAServerTheClientTrusts) {
   HttpClient client(Limits(certificate_.CertificateFile()));
-  EXPECT_EQ(FetchPage(client, AnsiText(site_.Url("/search"))).bytes(), page_);
+  EXPECT_EQ(FetchPage(client, AnsiText(site_.Url("/search"))), page_);
 }
 
 TEST_F(FetchOverTls, FollowsARedirectionFromHttpToHttps) {
   test::LoopbackSite plain(std::map<std::string, test::Reply>{{"/moved", {302, "", {{"Location", site_.Url("/search")}}}}});
   HttpClient client(Limits(certificate_.CertificateFile()));
-  EXPECT_EQ(FetchPage(client, AnsiText(plain.Url("/moved"))).bytes(), page_);
+  EXPECT_EQ(FetchPage(client, AnsiText(plain.Url("/moved"))), page_);
 }
 
 TEST_F(FetchOverTls, ACertificateNobodyTrustsGivesTheEmptyText) {
   HttpClient client(Limits(""));
-  EXPECT_EQ(FetchPage(client, AnsiText(site_.Url("/search"))).bytes(), "");
+  EXPECT_EQ(FetchPage(client, AnsiText(site_.Url("/search"))), "");
 }
 
 }  // namespace

@@ -147,6 +147,21 @@ TEST_F(HarvestRunTest, ACityThatDoesNotResolveStopsBeforeTheFetch) {
 }
 
 
+// A body that does not convert to GB18030 as a whole adds no row, and the report names why.
+TEST_F(HarvestRunTest, APageThatIsNoTextAddsNoRowsAndIsReportedWithItsReason) {
+  std::vector<FetchFailure> reported;
+  HarvestRun run(window_, state_, matcher_, draw_, http_,
+                 [&](const AnsiText&, const PageFetch& fetch) { reported.push_back(fetch.failure); });
+  const std::string rows = "<title>美食</title><span class=\"addr\">建国路1号</span>";
+  for (const std::string& page : {rows + "\xFF", rows + "\uE78D", rows}) {
+    page_ = page;
+    run.Generate();
+  }
+  EXPECT_EQ(reported, (std::vector<FetchFailure>{FetchFailure::kNotUtf8, FetchFailure::kNotGb18030}));
+  EXPECT_EQ(state_.row_serial, 1) << "only the last page gave a row";
+  EXPECT_EQ(state_.page_text, rows);
+}
+
 // The list is bounded: a page that would take it past its limit adds none of its rows, and the
 // status says how many the list holds, as after any failed page.
 TEST_F(HarvestRunTest, APageThatWouldPassTheListsLimitAddsNoRows) {

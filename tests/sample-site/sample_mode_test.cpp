@@ -105,7 +105,7 @@ TEST_F(SampleModeTest, TheFirstFetchStartsTheSiteOnAPrivateSocketNotThePort) {
   for (int page = 1; page <= 2; ++page) {
     const PageFetch fetched = FetchSearch(client, kSampleHost, page);
     EXPECT_EQ(fetched.failure, FetchFailure::kNone);
-    EXPECT_NE(fetched.text.ToUtf8().find("<span"), std::string::npos) << fetched.text.ToUtf8();
+    EXPECT_NE(fetched.text.find("<span"), std::string::npos) << fetched.text;
   }
   struct stat directory {};
   ASSERT_EQ(::stat(Socket().parent_path().c_str(), &directory), 0);

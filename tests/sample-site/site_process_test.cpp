@@ -47,9 +47,9 @@ TEST(SampleSiteProcess, ServesPagesAndEndsOnSigterm) {
   ASSERT_FALSE(base.empty());
 
   HttpClient client;
-  const AnsiText page = FetchPage(client, AnsiText(base + "search/category/2/10/g110r14p1"));
-  EXPECT_NE(page.view().find(AnsiText::FromUtf8("<title>北京").view()), std::string_view::npos);
-  EXPECT_NE(page.view().find("<span class=\"addr\">"), std::string_view::npos);
+  const std::string page = FetchPage(client, AnsiText(base + "search/category/2/10/g110r14p1"));
+  EXPECT_NE(page.find("<title>北京"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"addr\">"), std::string::npos);
 
   site.terminate();
   ASSERT_TRUE(site.waitForFinished(10000));

@@ -16,7 +16,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 SeenRequest Seen(const httplib::Request& request) {
-  SeenRequest seen{request.method, request.target, request.version, {}};
+  SeenRequest seen{request.method, request.target, request.version, {}, request.remote_port};
   for (const auto& header : request.headers) seen.headers.emplace_back(header.first, header.second);
   return seen;
 }

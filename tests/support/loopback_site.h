@@ -23,6 +23,7 @@ struct SeenRequest {
   std::string target;  // path and query, as sent
   std::string version;
   std::vector<std::pair<std::string, std::string>> headers;
+  int client_port = 0;  // one per connection: requests that share it came on one connection
 
   // The value of the first header called `name` (any case), or "" when there is none.
   std::string Header(std::string_view name) const;

@@ -7,26 +7,31 @@
 namespace qindrel::text {
 namespace {
 
-TEST(AnsiText, FromUtf8KeepsTheUtf8ItCameFrom) {
-  const AnsiText text = AnsiText::FromUtf8("北京 abc \U00020000");
-  ASSERT_TRUE(text.Utf8Form());
-  EXPECT_EQ(*text.Utf8Form(), "北京 abc \U00020000");
-  EXPECT_EQ(AnsiText(text.view()).ToUtf8(), *text.Utf8Form()) << "the same as converting the bytes back";
-
-  const AnsiText cut = AnsiText::FromUtf8(std::string("北\0京", 7));
-  EXPECT_EQ(cut, AnsiText("\xB1\xB1"));
-  EXPECT_EQ(*cut.Utf8Form(), "北");
-  EXPECT_EQ(AnsiText::FromUtf8(std::string("北\0\xFF", 5)), AnsiText()) << "a bad byte after the NUL still fails";
+TEST(AnsiText, FromUtf8ConvertsAsAWholeAndEndsAtTheFirstNul) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::string gb18030;
+  } cases[] = {
+      {"two and four bytes", "北京 abc \U00020000", "\xB1\xB1\xBE\xA9 abc \x95\x32\x82\x36"},
+      {"ends at the NUL", std::string("北\0京", 7), "\xB1\xB1"},
+      {"a bad byte after the NUL still fails", std::string("北\0\xFF", 5), ""},
+      {"a character cut off", "北\xE4\xBA", ""},
+      {"a character without a form", "北\uE78D", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AnsiText::FromUtf8(c.utf8).bytes(), c.gb18030);
+  }
+  EXPECT_EQ(AnsiText::FromUtf8("北京 abc \U00020000").ToUtf8(), "北京 abc \U00020000");
 }
 
-TEST(AnsiText, AChangedTextHasNoKeptUtf8AndEqualityIsByBytes) {
+TEST(AnsiText, ShowsACutCharacterAsAMarkAndComparesByBytes) {
   AnsiText text = AnsiText::FromUtf8("北京");
-  const AnsiText copy = text;
-  EXPECT_EQ(copy.Utf8Form(), text.Utf8Form());
-  text += AnsiText("x");
-  EXPECT_FALSE(text.Utf8Form());
-  EXPECT_EQ(text.ToUtf8(), "北京x");
-  EXPECT_EQ(copy, AnsiText("\xB1\xB1\xBE\xA9")) << "one with and one without the UTF-8 form";
+  text += AnsiText("x\xB1");
+  EXPECT_EQ(text.ToUtf8(), "北京x\uFFFD");
+  EXPECT_EQ(AnsiText::FromUtf8("北京"), AnsiText("\xB1\xB1\xBE\xA9"));
+  EXPECT_LT(AnsiText("\xB1\xB1"), AnsiText("\xBE\xA9"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -292,20 +293,25 @@ TEST(PatternMatcher, BrokenBytesDoNotCostTheMatches) {
 
 TEST(PatternMatcher, ReadsTheSameMatchesInAnyOrderAndFromEitherForm) {
   const std::string page = "<title>甲</title><span class=\"addr\">乙\U00020000</span><SPAN class=\"addr\">丙</span>";
-  const AnsiText from_utf8 = Gb(page);
-  const AnsiText from_bytes(from_utf8.view());
-  ASSERT_TRUE(from_utf8.Utf8Form());
-  ASSERT_FALSE(from_bytes.Utf8Form());
-  for (const AnsiText& subject : {from_utf8, from_bytes}) {
+  const AnsiText gb18030 = Gb(page);
+  // The subject as GB18030 text, or the UTF-8 read where it lies.
+  const std::function<bool(PatternMatcher&)> creates[] = {
+      [&](PatternMatcher& m) { return m.Create(kAddressPattern, gb18030); },
+      [&](PatternMatcher& m) { return m.CreateOnUtf8(kAddressPattern, page); },
+  };
+  for (const auto& create : creates) {
     PatternMatcher first_then_count;
-    ASSERT_TRUE(first_then_count.Create(kAddressPattern, subject));
+    ASSERT_TRUE(create(first_then_count));
     EXPECT_EQ(first_then_count.SubmatchText(2, 1), Gb("丙"));
     EXPECT_EQ(first_then_count.MatchText(1), Gb("<span class=\"addr\">乙\U00020000</span>"));
+    EXPECT_EQ(first_then_count.MatchUtf8(1), "<span class=\"addr\">乙\U00020000</span>");
     EXPECT_EQ(first_then_count.MatchCount(), 2);
     EXPECT_EQ(first_then_count.MatchText(3), AnsiText());
+    EXPECT_EQ(first_then_count.MatchUtf8(3), "");
+    EXPECT_EQ(first_then_count.Replace(AnsiText("-")), Gb("<title>甲</title>--"));
 
     PatternMatcher count_first;
-    ASSERT_TRUE(count_first.Create(kAddressPattern, subject));
+    ASSERT_TRUE(create(count_first));
     EXPECT_EQ(count_first.MatchCount(), 2);
     EXPECT_EQ(AllMatches(count_first), AllMatches(first_then_count));
   }

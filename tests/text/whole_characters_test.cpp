@@ -34,5 +34,33 @@ TEST(LeadingWholeCharacters, KeepsOnlyWholeCharactersWithinTheBudget) {
   }
 }
 
+// The same cut on UTF-8, each character counted at its GB18030 width: it must keep exactly the
+// characters that the cut of the converted text keeps.
+TEST(LeadingWholeCharactersUtf8, KeepsWhatTheCutOfTheGb18030FormKeeps) {
+  const struct {
+    const char* what;
+    std::string utf8;
+    std::size_t max_bytes;
+    std::string kept;
+  } cases[] = {
+      {"two-byte characters", "A北京市朝阳区", 10, "A北京市朝"},
+      {"a four-byte character of the first plane", "abcdefg\u0080x", 10, "abcdefg"},
+      {"one that fits", "abcdef\u0080x", 10, "abcdef\u0080"},
+      {"a four-byte character beyond it", "abcdefg\U00020000", 10, "abcdefg"},
+      {"a two-byte character beyond the first plane", "abcdefgh\U00020087x", 10, "abcdefgh\U00020087"},
+      {"a character without a form ends it", "ab\uE78Dcd", 10, "ab"},
+      {"a malformed character ends it", "ab\xE5\x8C" "cd", 10, "ab"},
+      {"empty text", "", 10, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LeadingWholeCharactersUtf8(c.utf8, c.max_bytes), c.kept);
+    const AnsiText converted = AnsiText::FromUtf8(c.utf8);
+    if (!converted.empty()) {
+      EXPECT_EQ(LeadingWholeCharacters(converted, c.max_bytes), AnsiText::FromUtf8(c.kept));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qindrel::text

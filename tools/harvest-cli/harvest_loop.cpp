@@ -128,9 +128,9 @@ HarvestLoop::After HarvestLoop::HarvestPage(int search, int page, const harvest:
     return After::kSearchOver;
   }
   const harvest::PageRows rows = harvest::ReadPageRows(matcher_, fetched.text);
-  // A flood of spans reads as no rows at all, as in the window.
-  if (rows.too_many_addresses) {
-    ReportFailure(search, page, url, {.too_many_addresses = true});
+  // A body that is no text, or a flood of spans, reads as no rows at all, as in the window.
+  if (rows.unreadable != FetchFailure::kNone || rows.too_many_addresses) {
+    ReportFailure(search, page, url, {.failure = rows.unreadable, .too_many_addresses = rows.too_many_addresses});
     progress_.Show(pages_done_, summary_.rows_written);
     return After::kSearchOver;
   }
@@ -161,19 +161,19 @@ std::vector<Record> HarvestLoop::ChooseRecords(const harvest::PageRows& rows, in
                                                const harvest::HarvestState& draws) {
   std::vector<Record> records;
   Record record;
-  record.title_prefix = rows.title_prefix.ToUtf8();
+  record.title_prefix = rows.title_prefix;
   record.city = options_.city->display_name.ToUtf8();
   record.region = draws.region_code.ToUtf8();
   record.category = draws.category_code.ToUtf8();
   record.page = page;
-  for (const AnsiText& address : rows.addresses) {
+  for (const std::string& address : rows.addresses) {
     // Exactly the window's column 1: the prefix and the address joined, then shown.
-    record.row_text = (rows.title_prefix + address).ToUtf8();
+    record.row_text = rows.title_prefix + address;
     if (!choice_.Take(record.row_text)) {
       if (choice_.Full()) break;
       continue;
     }
-    record.address = address.ToUtf8();
+    record.address = address;
     record.serial = summary_.rows_written + static_cast<std::int64_t>(records.size()) + 1;
     records.push_back(record);
   }

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
 
   harvest::FetchLimits limits;
   limits.cancel = &stop_requested;
+  limits.keep_alive = true;
   limits.user_agent = options.user_agent;
   cli::HarvestLoop loop(options, limits, sink, stop_requested, stderr);
   cli::RunSummary summary = loop.Run();
