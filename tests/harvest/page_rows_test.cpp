@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@ struct PageCase {
   std::vector<std::string> addresses;
   FetchFailure unreadable = FetchFailure::kNone;
 };
+
+void ExpectPages(std::span<const PageCase> cases) {
+  text::PatternMatcher matcher;
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PageRows rows = ReadPageRows(matcher, c.body);
+    EXPECT_EQ(rows.title_prefix, c.prefix);
+    EXPECT_EQ(rows.addresses, c.addresses);
+    EXPECT_EQ(rows.unreadable, c.unreadable);
+  }
+}
 
 TEST(ReadPageRows, GivesThePrefixAndEveryAddressInPageOrder) {
   const PageCase cases[] = {
@@ -34,14 +46,7 @@ TEST(ReadPageRows, GivesThePrefixAndEveryAddressInPageOrder) {
       {"a four-byte character counts four", "<title>美食\U00020000x</title>", "美食\U00020000x", {}},
       {"a title over lines is no title", "<title>美\n食</title><span class=\"addr\">甲</span>", "", {"甲"}},
   };
-  text::PatternMatcher matcher;
-  for (const PageCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PageRows rows = ReadPageRows(matcher, c.body);
-    EXPECT_EQ(rows.title_prefix, c.prefix);
-    EXPECT_EQ(rows.addresses, c.addresses);
-    EXPECT_EQ(rows.unreadable, FetchFailure::kNone);
-  }
+  ExpectPages(cases);
 }
 
 // The body is read as its conversion to GB18030 would read it: as a whole or not at all, and
@@ -62,14 +67,7 @@ TEST(ReadPageRows, ReadsTheBodyAsTheWholeConversionWould) {
       {"a bad byte after the NUL still fails", page + std::string(1, '\0') + "\xFF", "", {}, FetchFailure::kNotUtf8},
       {"a NUL first is an empty page", std::string(1, '\0') + page, "", {}},
   };
-  text::PatternMatcher matcher;
-  for (const PageCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PageRows rows = ReadPageRows(matcher, c.body);
-    EXPECT_EQ(rows.title_prefix, c.prefix);
-    EXPECT_EQ(rows.addresses, c.addresses);
-    EXPECT_EQ(rows.unreadable, c.unreadable);
-  }
+  ExpectPages(cases);
 }
 
 // A flood of spans (millions fit in a small gzipped reply) is no result page: past the limit,
