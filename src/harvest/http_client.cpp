@@ -60,16 +60,17 @@ void ReserveAnnounced(Body& body) {
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto* body = static_cast<Body*>(user);
   const size_t length = size * count;
-  if (length > body->cap - body->bytes.size()) {
-    if (body->cut_at_cap) {
-      body->bytes.append(data, body->cap - body->bytes.size());
-      body->cut = true;
-    } else {
-      body->over_cap = true;
-    }
-    return 0;  // any count but `length` aborts
-  }
+  // No exception may leave this callback, which libcurl calls.
   try {
+    if (length > body->cap - body->bytes.size()) {
+      if (body->cut_at_cap) {
+        body->bytes.append(data, body->cap - body->bytes.size());
+        body->cut = true;
+      } else {
+        body->over_cap = true;
+      }
+      return 0;  // any count but `length` aborts
+    }
     if (body->bytes.empty()) ReserveAnnounced(*body);
     body->bytes.append(data, length);
   } catch (const std::bad_alloc&) {

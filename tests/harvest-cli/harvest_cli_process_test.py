@@ -735,6 +735,17 @@ class HarvestCliTest(unittest.TestCase):
         self.assertIn("读取方已关闭输出", lines[0])
         self.assertNotIn("失败：", lines[0])
 
+    def test_a_reader_that_closes_the_pipe_during_the_workbook_is_no_success(self):
+        # The workbook goes out as a whole at the end, far more than a pipe holds.
+        page = result_page([f"徐汇区衡山路{n}号" for n in range(2000)])
+        relay = self.relay(lambda path, count: (200, [], page) if SEARCH_PATH.match(path) else None)
+        run = subprocess.run(f"'{CLI}' --pages 5 --delay 0 --ignore-robots --format xlsx --site {relay.host_port} "
+                             "| head -c 300 >/dev/null; echo \"status ${PIPESTATUS[0]}\"", shell=True,
+                             executable="/bin/bash", capture_output=True, timeout=RUN_TIMEOUT * 2, env=PLAIN_ENV)
+        stderr = run.stderr.decode()
+        self.assertEqual(run.stdout.decode().strip(), "status 5", stderr)
+        self.assertIn("读取方已关闭输出", stderr)
+
     @unittest.skipUnless(os.geteuid() == 0, "needs files of other users")
     def test_output_refuses_a_symlink_another_user_planted_in_a_sticky_directory(self):
         relay = self.relay()

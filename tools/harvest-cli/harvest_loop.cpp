@@ -183,15 +183,9 @@ std::vector<Record> HarvestLoop::ChooseRecords(const harvest::PageRows& rows, in
 
 bool HarvestLoop::WriteRecords(std::span<const Record> records) {
   std::string error;
-  switch (sink_.Write(records, error)) {
-    case Written::kAll:
-      summary_.rows_written += static_cast<std::int64_t>(records.size());
-      return true;
-    case Written::kFailed: summary_.output_error = error; break;
-    case Written::kReaderClosed: summary_.reader_closed = true; break;
-    case Written::kStopped: break;
-  }
-  return false;
+  if (!summary_.AddWrite(sink_.Write(records, error), error)) return false;
+  summary_.rows_written += static_cast<std::int64_t>(records.size());
+  return true;
 }
 
 void HarvestLoop::ReportFailure(int search, int page, const AnsiText& url, const PageFailure& failure) {

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
   limits.user_agent = options.user_agent;
   cli::HarvestLoop loop(options, limits, sink, stop_requested, stderr);
   cli::RunSummary summary = loop.Run();
-  if (sink.End(error) == cli::Written::kFailed && summary.output_error.empty()) summary.output_error = error;
+  // An xlsx workbook goes out here as a whole: a reader that left or a stop meanwhile counts.
+  summary.AddWrite(sink.End(error), error);
   Say(cli::SummaryLine(summary));
   return Exit(cli::StatusOf(summary));
 }

@@ -43,6 +43,18 @@ std::string SummaryLine(const RunSummary& summary) {
   return line;
 }
 
+bool RunSummary::AddWrite(Written written, const std::string& error) {
+  switch (written) {
+    case Written::kAll: return true;
+    case Written::kFailed:
+      if (output_error.empty()) output_error = error;
+      break;
+    case Written::kReaderClosed: reader_closed = true; break;
+    case Written::kStopped: interrupted = true; break;
+  }
+  return false;
+}
+
 ExitStatus StatusOf(const RunSummary& summary) {
   if (summary.interrupted) return ExitStatus::kInterrupted;
   if (!summary.output_error.empty()) return ExitStatus::kOutput;

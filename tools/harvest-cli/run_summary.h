@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harvest/http_client.h"
+#include "output_file.h"
 #include "program.h"
 
 namespace qindrel::cli {
@@ -36,6 +37,9 @@ struct RunSummary {
   bool reader_closed = false;  // the pipe's reader left before the run was over
 
   void AddFailure(const PageFailure& failure);
+  // How a write of records ended, with the reason where it failed: the first failure is kept.
+  // False unless everything was written.
+  bool AddWrite(Written written, const std::string& error);
 };
 
 // The one line that ends every run.
