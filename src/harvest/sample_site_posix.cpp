@@ -80,9 +80,10 @@ std::optional<fs::path> SocketDirectory() {
 
 bool FitsSocketAddress(const fs::path& path) { return path.native().size() < sizeof(sockaddr_un::sun_path); }
 
-// Whether a server listens on the socket at `path`.
+// Whether a server listens on the socket at `path`. Without waiting: a server that is stopped,
+// with its queue of connections full, does not answer.
 bool Answers(const fs::path& path) {
-  const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (fd.Get() < 0 || !FitsSocketAddress(path)) return false;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -121,6 +122,17 @@ Descriptor OpenProgram() {
     }
   }
   return Descriptor();
+}
+
+// Takes the lock on `fd` within `wait`: a program of the user's that holds it and has been
+// stopped (Ctrl-Z) must not hold this one for good.
+bool LockWithin(int fd, std::chrono::steady_clock::duration wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // Reads from `fd` until a whole line came or the wait is over; true for a line.
@@ -170,7 +182,7 @@ std::string SampleSite::Socket() {
   // One program at a time starts the site; the others wait here and then find it answering.
   const fs::path lock_path = *directory / "sample-site.lock";
   const Descriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (lock.Get() < 0 || ::flock(lock.Get(), LOCK_EX) != 0) return {};
+  if (lock.Get() < 0 || !LockWithin(lock.Get(), kStartWait)) return {};
   if (Answers(socket)) return socket;
 
   // A site of ours that no longer answers is gone for good.
