@@ -1,128 +1,208 @@
 #include "app/row_texts.h"
 
-#include <algorithm>
+#include <zstd.h>
+
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace qindrel::app {
 namespace {
 
-// Large enough that a block's own bookkeeping is negligible, small enough that the last,
-// partly filled block wastes little.
-constexpr std::size_t kBlockBytes = 1u << 20;
+// A run's records larger than this stay as they are: packing and unpacking them on every
+// repaint would cost more than the memory it saves, and such runs (addresses of many kilobytes)
+// are no harvest's usual rows.
+constexpr std::size_t kMaxPackedRecords = 64u << 10;
 
-// A text's length in the blocks: seven bits a byte, low bits first, the top bit set on every
-// byte but the last. One byte for any address shorter than 128 bytes.
-void AppendLength(std::size_t length, std::string& block) {
+// zstd's default level: at a run's few kilobytes, stronger levels save a few percent more at
+// several times the time.
+constexpr int kPackLevel = 3;
+
+// A text's length in the records: seven bits a byte, low bits first, the top bit set on every
+// byte but the last. One byte for any cell shorter than 128 bytes.
+void AppendLength(std::size_t length, std::string& records) {
   while (length >= 0x80) {
-    block += static_cast<char>(0x80 | (length & 0x7F));
+    records += static_cast<char>(0x80 | (length & 0x7F));
     length >>= 7;
   }
-  block += static_cast<char>(length);
-}
-
-std::size_t LengthBytes(std::size_t length) {
-  std::size_t bytes = 1;
-  for (; length >= 0x80; length >>= 7) ++bytes;
-  return bytes;
+  records += static_cast<char>(length);
 }
 
 // Reads a length written by AppendLength at `at`, moving `at` past it.
-std::size_t ReadLength(std::string_view block, std::size_t& at) {
+std::size_t ReadLength(std::string_view records, std::size_t& at) {
   std::size_t length = 0;
   for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(block[at++]);
+    const auto byte = static_cast<unsigned char>(records[at++]);
     length |= static_cast<std::size_t>(byte & 0x7F) << shift;
     if (byte < 0x80) return length;
   }
 }
 
-// A reference's block (three bytes) and offset (four bytes) in the seven bytes of a cell.
-void PutPlace(std::array<char, 7>& bytes, std::uint64_t block, std::uint64_t offset) {
-  const std::uint64_t place = block << 32 | offset;
-  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(place >> (8 * k));
-}
-
-std::pair<std::size_t, std::size_t> GetPlace(const std::array<char, 7>& bytes) {
-  std::uint64_t place = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) place |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[k])) << (8 * k);
-  return {static_cast<std::size_t>(place >> 32), static_cast<std::size_t>(place & 0xFFFFFFFFu)};
+// The text of cell `cell` (row by row, column by column) of a run's records.
+std::string_view CellAt(std::string_view records, int cell) {
+  std::size_t at = 0;
+  for (int skipped = 0; skipped < cell; ++skipped) at += ReadLength(records, at);
+  const std::size_t length = ReadLength(records, at);
+  return records.substr(at, length);
 }
 
 }  // namespace
 
+// zstd's contexts, made once and reused, since making one per run would cost more than the
+// packing itself.
+class RowTexts::Packer {
+ public:
+  Packer() : compress_(ZSTD_createCCtx()), decompress_(ZSTD_createDCtx()) {
+    if (compress_ == nullptr || decompress_ == nullptr) {
+      Free();
+      throw std::bad_alloc();
+    }
+  }
+  ~Packer() { Free(); }
+  Packer(const Packer&) = delete;
+  Packer& operator=(const Packer&) = delete;
+
+  // `records` packed, or nothing where packing would not make them smaller.
+  std::string Pack(std::string_view records) {
+    scratch_.resize(ZSTD_compressBound(records.size()));
+    const std::size_t size =
+        ZSTD_compressCCtx(compress_, scratch_.data(), scratch_.size(), records.data(), records.size(), kPackLevel);
+    if (ZSTD_isError(size) != 0 || size >= records.size()) return {};
+    return std::string(scratch_.data(), size);
+  }
+
+  void Unpack(std::string_view packed, std::string& records) {
+    const std::size_t size = ZSTD_decompressDCtx(decompress_, records.data(), records.size(), packed.data(), packed.size());
+    // The frames are this store's own, written with their size: one that does not unpack to
+    // it means the store's memory is damaged, and no text it gave could be trusted.
+    if (ZSTD_isError(size) != 0 || size != records.size()) std::abort();
+  }
+
+ private:
+  void Free() {
+    ZSTD_freeCCtx(compress_);
+    ZSTD_freeDCtx(decompress_);
+  }
+
+  ZSTD_CCtx* compress_;
+  ZSTD_DCtx* decompress_;
+  std::string scratch_;
+};
+
+RowTexts::RowTexts() = default;
+RowTexts::~RowTexts() = default;
+
+void RowTexts::AppendRow() {
+  if (open_.size() == kRunRows) {
+    runs_.push_back(PackRows(open_));
+    open_.clear();
+  }
+  open_.emplace_back();
+}
+
 void RowTexts::Set(int row, int column, std::string_view bytes) {
-  Cell& cell = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-  dead_bytes_ += StoredBytes(cell);
-  cell = Store(bytes);
+  const auto full_rows = runs_.size() * kRunRows;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= full_rows) {
+    open_[at - full_rows][static_cast<std::size_t>(column)] = bytes;
+    return;
+  }
+  const std::size_t run = at / kRunRows;
+  std::vector<Row> rows = UnpackRows(run);
+  rows[at % kRunRows][static_cast<std::size_t>(column)] = bytes;
+  runs_[run] = PackRows(rows);
+  if (cached_run_ == run) cache_valid_ = false;
 }
 
 std::string_view RowTexts::Get(int row, int column) const {
-  return Text(rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
-}
-
-std::string_view RowTexts::Text(const Cell& cell) const {
-  if (cell.tag != Cell::kReference) return std::string_view(cell.bytes.data(), cell.tag);
-  const auto [block, offset] = GetPlace(cell.bytes);
-  const std::string_view held = blocks_[block];
-  std::size_t at = offset;
-  const std::size_t length = ReadLength(held, at);
-  return held.substr(at, length);
+  const auto full_rows = runs_.size() * kRunRows;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= full_rows) return open_[at - full_rows][static_cast<std::size_t>(column)];
+  return CellAt(Records(at / kRunRows), static_cast<int>(at % kRunRows) * kColumnCount + column);
 }
 
 void RowTexts::EraseRows(int first, int end) {
-  for (auto row = rows_.begin() + first; row != rows_.begin() + end; ++row) {
-    for (const Cell& cell : *row) dead_bytes_ += StoredBytes(cell);
+  if (first == 0 && end == RowCount()) {
+    runs_.clear();
+    open_.clear();
+    cache_valid_ = false;
+    return;
   }
-  rows_.erase(rows_.begin() + first, rows_.begin() + end);
-  // Mostly dead blocks are given back: at once when nothing is left (取消), and otherwise
-  // once the dead bytes outweigh the living, which keeps the copying cost per erased byte
-  // bounded.
-  if (rows_.empty()) {
-    blocks_.clear();
-    dead_bytes_ = 0;
-  } else if (dead_bytes_ > HeldBytes() - dead_bytes_) {
-    Compact();
+  // The rows from the first removed row's run on are unpacked, cut and added again.
+  const std::size_t first_run = static_cast<std::size_t>(first) / kRunRows;
+  std::vector<Row> kept;
+  for (std::size_t run = first_run; run < runs_.size(); ++run) {
+    std::vector<Row> rows = UnpackRows(run);
+    kept.insert(kept.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  }
+  kept.insert(kept.end(), std::make_move_iterator(open_.begin()), std::make_move_iterator(open_.end()));
+  const std::size_t offset = first_run * kRunRows;
+  kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) - offset),
+             kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(end) - offset));
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first_run), runs_.end());
+  open_.clear();
+  cache_valid_ = false;
+  for (Row& row : kept) {
+    AppendRow();
+    open_.back() = std::move(row);
   }
 }
 
 std::size_t RowTexts::HeldBytes() const {
   std::size_t held = 0;
-  for (const std::string& block : blocks_) held += block.size();
+  for (const Run& run : runs_) held += run.bytes.size();
+  for (const Row& row : open_) {
+    for (const std::string& cell : row) held += cell.size();
+  }
   return held;
 }
 
-RowTexts::Cell RowTexts::Store(std::string_view bytes) {
-  Cell cell;
-  if (bytes.size() <= cell.bytes.size()) {
-    std::copy(bytes.begin(), bytes.end(), cell.bytes.begin());
-    cell.tag = static_cast<std::uint8_t>(bytes.size());
-    return cell;
+std::string_view RowTexts::Records(std::size_t run) const {
+  const Run& full = runs_[run];
+  if (!full.packed) return full.bytes;
+  if (!cache_valid_ || cached_run_ != run) {
+    cache_.resize(full.records_size);
+    packer_->Unpack(full.bytes, cache_);
+    cached_run_ = run;
+    cache_valid_ = true;
   }
-  const std::size_t stored = LengthBytes(bytes.size()) + bytes.size();
-  if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < stored) {
-    blocks_.emplace_back().reserve(std::max(kBlockBytes, stored));
-  }
-  std::string& block = blocks_.back();
-  PutPlace(cell.bytes, blocks_.size() - 1, block.size());
-  cell.tag = Cell::kReference;
-  AppendLength(bytes.size(), block);
-  block.append(bytes);
-  return cell;
+  return cache_;
 }
 
-std::size_t RowTexts::StoredBytes(const Cell& cell) const {
-  if (cell.tag != Cell::kReference) return 0;
-  const std::size_t length = Text(cell).size();
-  return LengthBytes(length) + length;
+std::vector<RowTexts::Row> RowTexts::UnpackRows(std::size_t run) const {
+  const std::string_view records = Records(run);
+  std::vector<Row> rows(kRunRows);
+  std::size_t at = 0;
+  for (Row& row : rows) {
+    for (std::string& cell : row) {
+      const std::size_t length = ReadLength(records, at);
+      cell = records.substr(at, length);
+      at += length;
+    }
+  }
+  return rows;
 }
 
-void RowTexts::Compact() {
-  RowTexts fresh;
-  for (Row& row : rows_) {
-    for (Cell& cell : row) cell = fresh.Store(Text(cell));
+RowTexts::Run RowTexts::PackRows(const std::vector<Row>& rows) {
+  Run run;
+  for (const Row& row : rows) {
+    for (const std::string& cell : row) {
+      AppendLength(cell.size(), run.bytes);
+      run.bytes += cell;
+    }
   }
-  blocks_ = std::move(fresh.blocks_);
-  dead_bytes_ = 0;
+  run.records_size = run.bytes.size();
+  if (run.records_size <= kMaxPackedRecords) {
+    if (!packer_) packer_ = std::make_unique<Packer>();
+    std::string packed = packer_->Pack(run.bytes);
+    if (!packed.empty()) {
+      run.bytes = std::move(packed);
+      run.packed = true;
+      return run;
+    }
+  }
+  run.bytes.shrink_to_fit();
+  return run;
 }
 
 }  // namespace qindrel::app

@@ -2,55 +2,67 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qindrel::app {
 
-// The byte texts of a table's cells, kept compactly: every text in large shared blocks and
-// each cell eight bytes, either the text itself when it is that short (the serial numbers) or
-// a reference into the blocks, so a row costs its bytes and sixteen more rather than a heap
-// string per cell. Nothing already stored moves when rows are added, so adding a row costs the
-// same however many there are.
+// The byte texts of a table's cells, kept compactly. Rows are gathered in runs of kRunRows;
+// a full run is written out as one record string (each cell its length and bytes) and packed
+// with zstd, since the rows of a harvest repeat much of each other (the page's title prefix, the
+// city and district, the serials). The last run stays open as plain strings, so the rows being
+// added cost nothing to read back. Reading a packed run unpacks it once into a one-run cache;
+// a view paints, and a screen reader reads, neighbouring rows, so that is rarely more than once
+// a repaint.
 class RowTexts {
  public:
   static constexpr int kColumnCount = 2;
+  static constexpr int kRunRows = 64;
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  RowTexts();
+  ~RowTexts();
+  RowTexts(const RowTexts&) = delete;
+  RowTexts& operator=(const RowTexts&) = delete;
+
+  int RowCount() const { return static_cast<int>(runs_.size()) * kRunRows + static_cast<int>(open_.size()); }
   // Appends a row of empty cells.
-  void AppendRow() { rows_.emplace_back(); }
+  void AppendRow();
   // The row and column must exist.
   void Set(int row, int column, std::string_view bytes);
+  // The row and column must exist. The view is valid until the next call on this store.
   std::string_view Get(int row, int column) const;
-  // Removes rows [first, end); the rows after them move up.
+  // Removes rows [first, end); the rows after them move up. Every run from the first removed
+  // row on is written again, so removing all rows (取消) is the quick case.
   void EraseRows(int first, int end);
-  // Bytes held by the blocks, for measuring.
+  // Bytes held for the texts, packed or not, for measuring.
   std::size_t HeldBytes() const;
 
  private:
-  // Up to seven bytes of text, and their count in `tag`; or, with `tag` kReference, where the
-  // text lies: its block and the offset of its length there, which the text follows.
-  struct Cell {
-    static constexpr std::uint8_t kReference = 0xFF;
-    std::array<char, 7> bytes{};
-    std::uint8_t tag = 0;
+  using Row = std::array<std::string, kColumnCount>;
+  // A full run: its records, packed or, where packing would not pay (a run of megabyte-long
+  // addresses), as they are.
+  struct Run {
+    std::string bytes;
+    std::size_t records_size = 0;
+    bool packed = false;
   };
-  using Row = std::array<Cell, kColumnCount>;
+  class Packer;
 
-  Cell Store(std::string_view bytes);
-  std::string_view Text(const Cell& cell) const;
-  // Bytes the blocks hold for `cell`.
-  std::size_t StoredBytes(const Cell& cell) const;
-  // Copies the texts still referred to into fresh blocks, dropping the rest.
-  void Compact();
+  // The records of full run `run`, unpacked into the cache if need be.
+  std::string_view Records(std::size_t run) const;
+  std::vector<Row> UnpackRows(std::size_t run) const;
+  Run PackRows(const std::vector<Row>& rows);
 
-  std::deque<Row> rows_;
-  // Each block is filled up to the capacity it was made with, never beyond, so its bytes stay
-  // where they are.
-  std::deque<std::string> blocks_;
-  std::size_t dead_bytes_ = 0;  // bytes no cell refers to any more
+  std::deque<Run> runs_;
+  std::vector<Row> open_;  // fewer than kRunRows rows after the full runs
+  std::unique_ptr<Packer> packer_;
+  // The last packed run read, unpacked; a cache, so a const read may fill it.
+  mutable std::size_t cached_run_ = 0;
+  mutable bool cache_valid_ = false;
+  mutable std::string cache_;
 };
 
 }  // namespace qindrel::app

@@ -1,71 +1,125 @@
 // The compact store behind the result list: texts come back byte for byte through appends,
-// overwrites and erasures, and what is stored never moves.
+// overwrites and erasures, in packed runs and the open one, and rows that repeat each other
+// cost less than their bytes.
 #include "app/row_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qindrel::app {
 namespace {
 
+using Rows = std::vector<std::array<std::string, RowTexts::kColumnCount>>;
+
 // The texts of every cell, row by row.
-std::vector<std::vector<std::string>> Contents(const RowTexts& texts) {
-  std::vector<std::vector<std::string>> rows;
-  for (int row = 0; row < texts.RowCount(); ++row) {
-    rows.push_back({std::string(texts.Get(row, 0)), std::string(texts.Get(row, 1))});
-  }
+Rows Contents(const RowTexts& texts) {
+  Rows rows;
+  for (int row = 0; row < texts.RowCount(); ++row) rows.push_back({std::string(texts.Get(row, 0)), std::string(texts.Get(row, 1))});
   return rows;
+}
+
+void AppendRow(RowTexts& texts, Rows& expected, const std::string& serial, const std::string& address) {
+  texts.AppendRow();
+  texts.Set(texts.RowCount() - 1, 0, serial);
+  texts.Set(texts.RowCount() - 1, 1, address);
+  expected.push_back({serial, address});
+}
+
+// Texts that stress the records: empty, a NUL, GB18030 bytes, a length on one byte and on two,
+// and one far longer than a run may pack.
+const std::vector<std::string>& Addresses() {
+  static const std::vector<std::string> addresses = {
+      "", std::string(1, '\0') + "x", "\xB1\xB1\xBE\xA9\xCA\xD0\xB3\xAF\xD1\xF4\xC7\xF8", std::string(127, 'y'),
+      std::string(128, 'z'), std::string(3u << 20, '\xB1')};
+  return addresses;
 }
 
 TEST(RowTexts, GivesBackEveryTextThroughOverwritesAndErasures) {
   RowTexts texts;
-  const std::string huge(3u << 20, '\xB1');  // longer than a block
-  // Seven bytes fit in a cell, eight go to a block; 128 bytes take a second byte of length.
-  const std::vector<std::string> addresses = {"",      "a", huge, std::string(1, '\0') + "x", "\xD6\xD0\xCE\xC4",
-                                              "1234567", "12345678", std::string(127, 'y'), std::string(128, 'z')};
-  for (const std::string& address : addresses) {
-    texts.AppendRow();
-    texts.Set(texts.RowCount() - 1, 0, std::to_string(texts.RowCount()));
-    texts.Set(texts.RowCount() - 1, 1, address);
+  Rows expected;
+  // Several full runs and an open one, every kind of text in each.
+  for (int row = 0; row < 3 * RowTexts::kRunRows + 5; ++row) {
+    AppendRow(texts, expected, std::to_string(row + 1), Addresses()[static_cast<std::size_t>(row) % Addresses().size()]);
   }
-  texts.Set(1, 1, "b");  // an overwrite
-  texts.AppendRow();     // left empty
-
-  std::vector<std::vector<std::string>> expected = {
-      {"1", ""}, {"2", "b"}, {"3", huge}, {"4", addresses[3]}, {"5", addresses[4]}, {"6", addresses[5]},
-      {"7", addresses[6]}, {"8", addresses[7]}, {"9", addresses[8]}, {"", ""}};
   EXPECT_EQ(Contents(texts), expected);
 
-  texts.EraseRows(1, 3);
-  expected.erase(expected.begin() + 1, expected.begin() + 3);
+  // An overwrite in a packed run, just after it was read, and one in the open run.
+  EXPECT_EQ(texts.Get(70, 1), expected[70][1]);
+  texts.Set(70, 1, "b");
+  texts.Set(texts.RowCount() - 1, 0, "");
+  expected[70][1] = std::string("b");  // assigned as a string: gcc 12 warns wrongly on "b"
+  expected.back()[0].clear();
   EXPECT_EQ(Contents(texts), expected);
-  // The huge text is gone, and with it the block it filled.
-  EXPECT_LT(texts.HeldBytes(), huge.size());
+
+  // An erasure across runs, from the middle of one into the open run.
+  texts.EraseRows(100, 3 * RowTexts::kRunRows + 1);
+  expected.erase(expected.begin() + 100, expected.begin() + 3 * RowTexts::kRunRows + 1);
+  EXPECT_EQ(Contents(texts), expected);
+  AppendRow(texts, expected, "new", "after the erasure");
+  EXPECT_EQ(Contents(texts), expected);
 
   texts.EraseRows(0, texts.RowCount());
   EXPECT_EQ(texts.RowCount(), 0);
   EXPECT_EQ(texts.HeldBytes(), 0u);
 }
 
-// Rows are only ever added at the end, in large numbers: the bytes of the first row must stay
-// where they are (a view of them stays valid), and a row costs its bytes, not a heap string.
-TEST(RowTexts, AddingRowsMovesNothingAndCostsTheirBytes) {
+// Every operation in any order against a plain vector of rows: reads that move the cache
+// between runs, overwrites of a run while its unpacked copy is cached, erasures of any range.
+TEST(RowTexts, AgreesWithAPlainTableThroughRandomOperations) {
+  std::mt19937 random(7);
+  const auto draw = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
+  const auto text = [&]() {
+    const int kind = draw(4);
+    if (kind == 0) return Addresses()[static_cast<std::size_t>(draw(5))];  // not the huge one: too slow here
+    std::string written = "\xB1\xB1\xBE\xA9";
+    written.append(static_cast<std::size_t>(draw(40)), static_cast<char>('a' + kind));
+    return written;
+  };
   RowTexts texts;
-  const std::string address(80, 'x');
-  texts.AppendRow();
-  texts.Set(0, 1, address);
-  const std::string_view first = texts.Get(0, 1);
-  for (int row = 1; row < 100'000; ++row) {
-    texts.AppendRow();
-    texts.Set(row, 0, std::to_string(row + 1));
-    texts.Set(row, 1, address);
+  Rows expected;
+  for (int step = 0; step < 4000; ++step) {
+    const int rows = static_cast<int>(expected.size());
+    const int action = draw(20);
+    if (action < 10 || rows == 0) {
+      AppendRow(texts, expected, std::to_string(step), text());
+    } else if (action < 16) {
+      const int row = draw(rows);
+      const int column = draw(RowTexts::kColumnCount);
+      ASSERT_EQ(texts.Get(row, column), expected[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]) << step;
+    } else if (action < 19) {
+      const int row = draw(rows);
+      const int column = draw(RowTexts::kColumnCount);
+      const std::string written = text();
+      texts.Set(row, column, written);
+      expected[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = written;
+    } else {
+      const int first = draw(rows);
+      const int end = first + draw(std::min(rows - first, 70) + 1);
+      texts.EraseRows(first, end);
+      expected.erase(expected.begin() + first, expected.begin() + end);
+    }
+    ASSERT_EQ(texts.RowCount(), static_cast<int>(expected.size())) << step;
   }
-  EXPECT_EQ(texts.Get(0, 1).data(), first.data());
-  EXPECT_EQ(texts.Get(99'999, 0), "100000");
-  EXPECT_LT(texts.HeldBytes(), 100'000u * (address.size() + 8));
+  EXPECT_EQ(Contents(texts), expected);
+}
+
+// A harvest's rows repeat much of each other: the page's title prefix, the city, the street.
+TEST(RowTexts, RowsThatRepeatEachOtherCostLessThanTheirBytes) {
+  RowTexts texts;
+  Rows expected;
+  std::size_t bytes = 0;
+  for (int row = 0; row < 10'000; ++row) {
+    std::string address = "\xB1\xB1\xBE\xA9\xB3\xAF\xD1\xF4\xC3\xC0 street ";
+    address.append(std::to_string(row * 7919 % 1000)).append(" block ").append(std::to_string(row % 13));
+    AppendRow(texts, expected, std::to_string(row + 1), address);
+    bytes += address.size() + std::to_string(row + 1).size();
+  }
+  EXPECT_LT(texts.HeldBytes(), bytes / 2);
+  EXPECT_EQ(Contents(texts), expected);
 }
 
 }  // namespace
