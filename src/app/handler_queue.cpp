@@ -27,7 +27,13 @@ void HandlerQueue::Run(QWidget* source, std::function<void()> handler) {
 }
 
 void HandlerQueue::Hold(std::function<void()> input) {
-  if (waiting_.size() < kMaxWaiting) waiting_.push_back(std::move(input));
+  if (!close_held_ && waiting_.size() < kMaxWaiting) waiting_.push_back(std::move(input));
+}
+
+void HandlerQueue::HoldClose(std::function<void()> close) {
+  if (close_held_) return;
+  waiting_.push_back(std::move(close));
+  close_held_ = true;
 }
 
 }  // namespace qindrel::app

@@ -230,7 +230,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // once the window has closed, so the program asks for nothing more.
   if (handlers_.Busy()) {
     event->ignore();
-    handlers_.Hold([this] { close(); });
+    handlers_.HoldClose([this] { close(); });
     return;
   }
   handlers_.Clear();
