@@ -7,7 +7,7 @@
 namespace qindrel::app {
 
 void CityList::showPopup() {
-  QComboBox::showPopup();
+  DropDown::showPopup();
   QWidget* popup = view()->window();
   if (popup == this->window() || !popup->isVisible()) return;
 

@@ -1,12 +1,11 @@
 #include "app/held_input.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <memory>
 
-#include "app/window_accessibility.h"
+#include "app/screen_reader_action.h"
 
 namespace qindrel::app {
 namespace {
@@ -48,11 +47,11 @@ HeldInput::HeldInput(HandlerQueue& queue) : queue_(queue) { QCoreApplication::in
 HeldInput::~HeldInput() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool HeldInput::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == ScreenReaderPressEvent()) {
+  if (event->type() == ScreenReaderAction::EventType()) {
     event->accept();
-    queue_.Hold([button = QPointer<QAbstractButton>(qobject_cast<QAbstractButton*>(watched))] {
-      // Pressed at once, not animated: the next input waits for this one.
-      if (button != nullptr && TakesInput(*button)) button->click();
+    queue_.Hold([control = QPointer<QWidget>(qobject_cast<QWidget*>(watched)),
+                 held = static_cast<ScreenReaderAction*>(event)->Held()] {
+      if (control != nullptr && TakesInput(*control)) held();
     });
     return true;
   }

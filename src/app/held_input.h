@@ -8,7 +8,7 @@ namespace qindrel::app {
 
 // While it exists, input is not handled but kept in `queue`, in the order it arrives: what the
 // window system delivers to the program's windows (keys, mouse buttons, wheel, touch) and a
-// screen reader's presses on the window's buttons. Everything else (painting, timers, the
+// screen reader's presses on the window's buttons and tabs. Everything else (painting, timers, the
 // screen reader's reading) goes on. Each kept input is handled when its turn comes in the
 // queue, against the window as it is then: a click on a button disabled meanwhile does nothing.
 class HeldInput : public QObject {

@@ -162,7 +162,7 @@ QWidget* MainWindow::BuildSettingsPage(TabPagePlacement& placement) {
   for (const harvest::CityEntry& city : harvest::CityTable()) cityList_->addItem(ToQString(city.display_name));
   cityList_->setCurrentIndex(-1);
   QLabel* modeLabel = MakeLabel(choice, "标签2", QRect(12, 61, 30, 17), QStringLiteral("模式："));
-  modeList_ = Make<QComboBox>(choice, "组合框2", QRect(51, 60, 65, 20));
+  modeList_ = Make<DropDown>(choice, "组合框2", QRect(51, 60, 65, 20));
   modeLabel->setBuddy(modeList_);
   modeList_->setEditable(true);
   modeList_->addItem(QStringLiteral("模式一"));

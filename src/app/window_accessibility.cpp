@@ -1,11 +1,14 @@
 #include "app/window_accessibility.h"
 
 #include <QAccessibleWidget>
-#include <QCoreApplication>
+#include <QPointer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include "app/screen_reader_action.h"
+#include "app/tab_strip_accessible.h"
 
 namespace qindrel::app {
 namespace {
@@ -26,8 +29,8 @@ class UntitledFrameAccessible : public QAccessibleWidget {
 };
 
 // A button of the main window as a screen reader sees it, whose Press the window takes as one
-// more input: it asks the window first (ScreenReaderPressEvent), which may keep it for later,
-// and otherwise clicks as Qt's own button does, with the pressed look for a moment.
+// more input: it asks the window first (ScreenReaderAction), which may keep it for later, and
+// otherwise clicks as Qt's own button does, with the pressed look for a moment.
 class WindowButtonAccessible : public QAccessibleWidget {
  public:
   explicit WindowButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -51,10 +54,12 @@ class WindowButtonAccessible : public QAccessibleWidget {
       return;
     }
     if (!Button().isEnabled()) return;
-    QEvent press(ScreenReaderPressEvent());
-    press.ignore();
-    QCoreApplication::sendEvent(&Button(), &press);
-    if (!press.isAccepted()) Button().animateClick();
+    // Clicked at once when kept, not animated: the next input waits for this one.
+    if (!KeptForItsTurn(Button(), [button = QPointer<QPushButton>(&Button())] {
+          if (button != nullptr) button->click();
+        })) {
+      Button().animateClick();
+    }
   }
 
  private:
@@ -76,6 +81,9 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
   if (className == QLatin1StringView("QPushButton") && InMainWindow(*widget)) {
     return new WindowButtonAccessible(static_cast<QPushButton*>(widget));
   }
+  if (className == QLatin1StringView("QTabBar") && InMainWindow(*widget)) {
+    return new TabStripAccessible(static_cast<QTabBar*>(widget));
+  }
   if (className == QLatin1StringView("QGroupBox")) {
     const auto* box = static_cast<QGroupBox*>(widget);
     if (box->title().isEmpty() && box->accessibleName().isEmpty()) return new UntitledFrameAccessible(widget);
@@ -89,11 +97,6 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
 }
 
 }  // namespace
-
-QEvent::Type ScreenReaderPressEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
 
 void InstallWindowAccessibility(const QMetaObject& main_window) {
   if (main_window_class == nullptr) QAccessible::installFactory(WindowAccessibleFactory);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEvent>
 #include <QMetaObject>
 
 namespace qindrel::app {
@@ -9,13 +8,9 @@ namespace qindrel::app {
 // as a frame, so that commands which look for the frame (its title, its status bar) find it;
 // a frame without a caption as an unnamed group, so that the group it sits in is not announced
 // again for each frame inside it; the page area of a tab control as plain filler, so that it is
-// passed over on the way to a control; a screen reader's Press on one of its buttons as an input
-// the window may keep for later (ScreenReaderPressEvent). `main_window` is the main window's
-// class. Installed once per process, before the window is shown.
+// passed over on the way to a control; a screen reader's Press on one of its buttons or tabs as
+// an input the window may keep for later (ScreenReaderAction). `main_window` is the main
+// window's class. Installed once per process, before the window is shown.
 void InstallWindowAccessibility(const QMetaObject& main_window);
-
-// Sent to a button of the main window when a screen reader presses it. Accepted, it was taken
-// by the window, to be handled in its turn; left ignored, the button is clicked at once.
-QEvent::Type ScreenReaderPressEvent();
 
 }  // namespace qindrel::app

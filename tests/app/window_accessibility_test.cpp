@@ -1,6 +1,9 @@
 // What assistive technology reads from the window: every control of both pages through Qt's
 // accessibility interface, as the bridge to the desktop's accessibility bus sees it.
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -168,6 +171,48 @@ TEST_F(WindowAccessibilityTest, NoGroupRepeatsTheGroupAroundItAndThePageAreaIsSi
   ASSERT_NE(pageArea, nullptr);
   EXPECT_EQ(pageArea->role(), QAccessible::Client);
   EXPECT_EQ(Read(pageArea), "");
+}
+
+// A screen reader's Press on a tab or a drop-down acts only where a click would: not on a
+// disabled control, and not behind a notice, which keeps clicks from the window below.
+TEST_F(WindowAccessibilityTest, APressOnATabOrADropDownActsOnlyWhereAClickWould) {
+  auto* tabs = Find<QTabWidget>("选择夹1");
+  auto* cities = Find<QComboBox>("组合框1");
+  QDialog notice(window_.get());
+  notice.setModal(true);
+  const auto press = [](QAccessibleInterface* item) {
+    ASSERT_NE(item->actionInterface(), nullptr);
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QApplication::processEvents();
+  };
+  struct Case {
+    const char* name;
+    bool disabled;
+    bool behind_notice;
+  };
+  for (const Case& c : {Case{"taken", false, false}, Case{"disabled", true, false}, Case{"behind a notice", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const bool acts = !c.disabled && !c.behind_notice;
+    tabs->setCurrentIndex(0);
+    tabs->tabBar()->setDisabled(c.disabled);
+    cities->setDisabled(c.disabled);
+    if (c.behind_notice) notice.show();
+    QApplication::processEvents();
+
+    QAccessibleInterface* notes = QAccessible::queryAccessibleInterface(tabs->tabBar())->child(1);
+    EXPECT_EQ(notes->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()), acts);
+    press(notes);
+    EXPECT_EQ(tabs->currentIndex(), acts ? 1 : 0);
+
+    tabs->setCurrentIndex(0);
+    QApplication::processEvents();
+    press(Accessible("组合框1"));
+    EXPECT_EQ(cities->view()->isVisible(), acts);
+    cities->hidePopup();
+    notice.hide();
+    tabs->tabBar()->setEnabled(true);
+    cities->setEnabled(true);
+  }
 }
 
 // An empty list still says what its columns hold.

@@ -11,6 +11,10 @@ SCENARIO is one of:
                        so its Press does nothing, as a click would
   close-then-presses   during 生成's wait, the window manager's close, then Presses on 下一页:
                        the window closes after the page and nothing more is fetched
+  click-then-tab       during 下一页's wait, a click on 取消, then a Press on the 说明 tab: the
+                       click reaches 取消 before the page changes under the pointer
+  disabled-lists       a Press on the city list while 生成's wait disables it, and on the mode
+                       list, which is never enabled: neither opens, as a click would not open it
 
 usage: input_order_on_x_test.py PROGRAM SAMPLE_SITE SCENARIO
 """
@@ -38,6 +42,34 @@ def enabled(window, name):
 def click(window, name):
     x, y = centre_of(window, window.pyatspi.ROLE_PUSH_BUTTON, name)
     window.desktop.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+
+def act(window, role, name, action="Press"):
+    """Runs a screen reader's action on a control, as Orca does, where the control offers it."""
+    node = window.find(role, name)
+    check(node is not None, f"no {name} is shown")
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if action in names:
+        actions.doAction(names.index(action))
+
+
+def shown_page(window):
+    tabs = window.find(window.pyatspi.ROLE_PAGE_TAB_LIST)
+    return tabs.name if tabs is not None else None
+
+
+def open_lists(window):
+    """The drop-down lists shown on the screen: a combo box's list is a window of its own."""
+    found = []
+    for app in window.pyatspi.Registry.getDesktop(0):
+        if app is None or app.get_process_id() != window.process.pid:
+            continue
+        for top in app:
+            if top is not None and top.name != window.frame.name and top.getState().contains(window.pyatspi.STATE_SHOWING):
+                found.append(top.getRoleName())
+    window.walk(lambda o: found.append(o.name) if o.getRole() == window.pyatspi.ROLE_LIST else None)
+    return found
 
 
 def start_held_fetch(window, site, start):
@@ -112,8 +144,42 @@ def close_then_presses(window, site):
     check(time.monotonic() - released < 3, f"the program ended {time.monotonic() - released:.1f} s after the page")
 
 
+def click_then_tab(window, site):
+    site.released.set()
+    window.press("生成")
+    wait_for("the first page", lambda: window.status_text() == THREE_ROWS)
+    start_held_fetch(window, site, lambda: window.press("下一页"))
+    click(window, "取消")
+    time.sleep(SETTLE)
+    act(window, window.pyatspi.ROLE_PAGE_TAB, "说明")
+    time.sleep(SETTLE)
+    check(shown_page(window) == "设置", f"the {shown_page(window)} page shows before the page was in")
+    site.released.set()
+
+    wait_for("the 说明 page", lambda: shown_page(window) == "说明")
+    act(window, window.pyatspi.ROLE_PAGE_TAB, "设置")
+    wait_for("the 设置 page", lambda: shown_page(window) == "设置")
+    rows = window.rows()
+    check(not rows, f"the list holds {len(rows)} rows: the click on 取消 landed on the 说明 page")
+
+
+def disabled_lists(window, site):
+    start_held_fetch(window, site, lambda: window.press("生成"))
+    act(window, window.pyatspi.ROLE_COMBO_BOX, "北京")
+    time.sleep(SETTLE)
+    check(not open_lists(window), f"the disabled city list opened during the wait: {open_lists(window)}")
+    site.released.set()
+    wait_for("the page", lambda: window.status_text() == THREE_ROWS)
+    time.sleep(SETTLE)
+    check(not open_lists(window), f"a list opened after the wait: {open_lists(window)}")
+    act(window, window.pyatspi.ROLE_COMBO_BOX, "模式一")
+    time.sleep(SETTLE)
+    check(not open_lists(window), f"the disabled mode list opened: {open_lists(window)}")
+
+
 SCENARIOS = {"click-then-press": click_then_press, "press-cancel-next": press_cancel_next,
-             "close-then-presses": close_then_presses}
+             "close-then-presses": close_then_presses, "click-then-tab": click_then_tab,
+             "disabled-lists": disabled_lists}
 
 
 def run(program, sample_site, scenario):
