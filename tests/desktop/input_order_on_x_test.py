@@ -81,18 +81,23 @@ def start_held_fetch(window, site, start):
     wait_for("the busy text during the wait", lambda: window.status_text() == BUSY)
 
 
-def no_further_request(site, asked):
-    time.sleep(2)
-    check(site.count == asked, f"{site.count - asked} more pages were asked for after the wait")
-
-
-def click_then_press(window, site):
+def click_cancel_during_next_page(window, site):
+    """A first page, then a click on 取消 while the site holds the second."""
     site.released.set()
     window.press("生成")
     wait_for("the first page", lambda: window.status_text() == THREE_ROWS)
     start_held_fetch(window, site, lambda: window.press("下一页"))
     click(window, "取消")
     time.sleep(SETTLE)
+
+
+def no_further_request(site, asked):
+    time.sleep(2)
+    check(site.count == asked, f"{site.count - asked} more pages were asked for after the wait")
+
+
+def click_then_press(window, site):
+    click_cancel_during_next_page(window, site)
     window.press("导出")
     time.sleep(SETTLE)
     check(window.notice() is None, "导出 acted before the page was in")
@@ -145,12 +150,7 @@ def close_then_presses(window, site):
 
 
 def click_then_tab(window, site):
-    site.released.set()
-    window.press("生成")
-    wait_for("the first page", lambda: window.status_text() == THREE_ROWS)
-    start_held_fetch(window, site, lambda: window.press("下一页"))
-    click(window, "取消")
-    time.sleep(SETTLE)
+    click_cancel_during_next_page(window, site)
     act(window, window.pyatspi.ROLE_PAGE_TAB, "说明")
     time.sleep(SETTLE)
     check(shown_page(window) == "设置", f"the {shown_page(window)} page shows before the page was in")
