@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "text/ascii_case.h"
 #include "text/utf8.h"
 
 namespace qindrel::text {
@@ -17,13 +18,6 @@ struct Found {
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-
-// The value of a hexadecimal digit, or -1.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
-  return -1;
-}
 
 // The character at the start of `rest` as the engine reads UTF-8: like DecodeUtf8, but a
 // surrogate counts as a character, since the engine takes one.
@@ -43,8 +37,8 @@ Found Character(std::string_view rest) {
 Found BracedHexEscape(std::string_view rest) {
   char32_t value = 0;
   std::size_t at = 3;
-  for (; at < rest.size() && HexDigit(rest[at]) >= 0; ++at) {
-    value = value * 16 + static_cast<char32_t>(HexDigit(rest[at]));
+  for (; at < rest.size() && HexDigitValue(rest[at]) >= 0; ++at) {
+    value = value * 16 + static_cast<char32_t>(HexDigitValue(rest[at]));
     if (value > 0x10FFFF) return {};
   }
   if (at == 3 || at >= rest.size() || rest[at] != '}') return {};
@@ -53,8 +47,8 @@ Found BracedHexEscape(std::string_view rest) {
 
 Found HexEscape(std::string_view rest) {
   if (rest.size() > 2 && rest[2] == '{') return BracedHexEscape(rest);
-  if (rest.size() < 4 || HexDigit(rest[2]) < 0 || HexDigit(rest[3]) < 0) return {};
-  return {4, static_cast<char32_t>(HexDigit(rest[2]) * 16 + HexDigit(rest[3]))};
+  if (rest.size() < 4 || HexDigitValue(rest[2]) < 0 || HexDigitValue(rest[3]) < 0) return {};
+  return {4, static_cast<char32_t>(HexDigitValue(rest[2]) * 16 + HexDigitValue(rest[3]))};
 }
 
 // Up to three octal digits. A lone digit other than 0 would be a back-reference, which the

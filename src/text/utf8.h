@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Reading UTF-8 one character at a time.
 namespace qindrel::text {
+
+// What some writers put before UTF-8 text, and spreadsheets look for: U+FEFF encoded.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 inline bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 

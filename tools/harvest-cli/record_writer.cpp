@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "text/gb18030_encoder.h"
+#include "text/utf8.h"
 
 namespace qindrel::cli {
 namespace {
 
 constexpr std::array<std::string_view, 8> kFields = {"serial", "row_text", "title_prefix", "address",
                                                      "city",   "region",   "category",     "page"};
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // `guard` is "'" or nothing, and goes before the field's text.
 void AppendCsvField(std::string_view guard, std::string_view field, std::string& out) {
@@ -50,7 +50,7 @@ bool LooksLikeFormula(std::string_view text) {
 }
 
 std::string RecordWriter::Preamble() const {
-  std::string preamble(encoding_ == OutputEncoding::kUtf8Bom ? kByteOrderMark : "");
+  std::string preamble(encoding_ == OutputEncoding::kUtf8Bom ? text::kUtf8ByteOrderMark : "");
   if (format_ == RecordFormat::kJsonl) return preamble;
   const char separator = format_ == RecordFormat::kCsv ? ',' : '\t';
   for (std::size_t i = 0; i < kFields.size(); ++i) {

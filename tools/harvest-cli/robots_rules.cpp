@@ -6,23 +6,17 @@
 #include <optional>
 
 #include "text/ascii_case.h"
+#include "text/utf8.h"
 
 namespace qindrel::cli {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::HexDigitValue;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(" \t");
   if (begin == std::string_view::npos) return {};
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -45,8 +39,8 @@ std::string Comparable(std::string_view text, bool is_rule) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      const auto decoded = static_cast<unsigned char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+    if (c == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+      const auto decoded = static_cast<unsigned char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       if (IsUnreserved(decoded)) {
         out += static_cast<char>(decoded);
       } else {
@@ -105,7 +99,7 @@ std::optional<double> Seconds(std::string_view value) {
 
 RobotsRules::RobotsRules(std::string_view robots_txt, std::string_view product_token) {
   // Files saved on Windows often start with a byte order mark; what is left of a cut one goes too.
-  for (const char mark : kByteOrderMark) {
+  for (const char mark : text::kUtf8ByteOrderMark) {
     if (!robots_txt.starts_with(mark)) break;
     robots_txt.remove_prefix(1);
   }
