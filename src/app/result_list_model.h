@@ -9,9 +9,9 @@ namespace qindrel::app {
 
 // The rows of the result list. Each cell keeps the exact AnsiText that was written into it, so
 // copying a row gives back those bytes; the Unicode form of its first few hundred characters is
-// made when the view asks for the cell, so a row costs little more than its bytes. Cell texts
-// come from web pages: they are offered to the view as plain display text and nothing else
-// (no tooltip, which Qt would lay out as rich text).
+// made when the view asks for the cell, so the rows cost no more than their packed bytes. Cell
+// texts come from web pages: they are offered to the view as plain display text and nothing
+// else (no tooltip, which Qt would lay out as rich text).
 class ResultListModel : public QAbstractTableModel {
   Q_OBJECT
  public:
