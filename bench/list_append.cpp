@@ -5,8 +5,9 @@
 //
 // The list packs its rows, so one address repeated a million times would say little about a
 // real harvest: the rows here are all different, page by page as a harvest adds them, sharing
-// what the rows of a real result page share (the title prefix, the city, some districts and
-// streets). The repeated address is measured too, as the best case.
+// what the rows of a real result page share (the title prefix, some districts, streets and
+// buildings) and ending in characters drawn at random, which pack worse than a real address's
+// words. The repeated address is measured too, as the best case.
 //
 //   QT_QPA_PLATFORM=offscreen <build dir>/bench/list_append_bench   (a Release build)
 
@@ -14,10 +15,12 @@
 #include <malloc.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/main_window.h"
 #include "app/process_values.h"
@@ -39,14 +42,15 @@ double ResidentBytes() {
   return static_cast<double>(resident) * 4096.0;
 }
 
-// The first `count` characters of `utf8`, filled with a shop's own words where it is shorter.
-std::string CharactersOf(std::string utf8, int count) {
-  const std::string filler = "内东侧近地铁站出口";
+// The characters of UTF-8 text: its bytes that are not continuation bytes.
+int CharacterCount(std::string_view utf8) {
+  return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
+// The first `count` characters of `utf8`, which has at least that many.
+std::string FirstCharacters(std::string utf8, int count) {
   std::size_t end = 0;
-  for (int characters = 0; characters <= count; ++characters) {
-    while (end == utf8.size()) utf8 += filler;
-    if (characters == count) break;
-    // Past one character: its lead byte and its continuation bytes.
+  for (int characters = 0; characters < count; ++characters) {
     for (++end; end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;) ++end;
   }
   utf8.resize(end);
@@ -54,7 +58,7 @@ std::string CharactersOf(std::string utf8, int count) {
 }
 
 // Addresses of a harvest, page after page: each page one title prefix, each row a district, a
-// street, a number and a building of its own.
+// street, a number, a building and a room of its own, and the rest of its 38 characters.
 class AddressMaker {
  public:
   AnsiText Next(int row) {
@@ -73,7 +77,12 @@ class AddressMaker {
     address += std::to_string(1 + Draw(999)) + "号";
     address += kBuildings[Draw(kBuildings.size())];
     address += std::string(1, static_cast<char>('A' + Draw(6))) + "座" + std::to_string(101 + Draw(2800)) + "室";
-    return AnsiText::FromUtf8(CharactersOf(std::move(address), kAddressCharacters));
+    // The rest drawn a character at a time from those that addresses use: harder to pack than
+    // the words of a real address.
+    static constexpr std::string_view kRest =
+        "东西南北中大小新老一二三四五六七八九十号楼层室座栋单元门口近旁对面侧路街道巷弄里村镇县市广场心厦商城花园公寓店超银行校医院铁站出入";
+    while (CharacterCount(address) < kAddressCharacters) address += kRest.substr(3 * Draw(kRest.size() / 3), 3);
+    return AnsiText::FromUtf8(FirstCharacters(std::move(address), kAddressCharacters));
   }
 
  private:

@@ -108,7 +108,7 @@ void RowTexts::Set(int row, int column, std::string_view bytes) {
     return;
   }
   const std::size_t run = at / kRunRows;
-  std::vector<Row> rows = UnpackRows(run);
+  std::vector<Row> rows = RowsOf(runs_[run]);
   rows[at % kRunRows][static_cast<std::size_t>(column)] = bytes;
   runs_[run] = PackRows(rows);
   if (cached_run_ == run) cache_valid_ = false;
@@ -122,30 +122,33 @@ std::string_view RowTexts::Get(int row, int column) const {
 }
 
 void RowTexts::EraseRows(int first, int end) {
+  if (first >= end) return;
+  cache_valid_ = false;
   if (first == 0 && end == RowCount()) {
     runs_.clear();
     open_.clear();
-    cache_valid_ = false;
     return;
   }
-  // The rows from the first removed row's run on are unpacked, cut and added again.
+  // The runs from the first removed row's on are taken out, then their rows that stay are added
+  // again, one run unpacked at a time.
   const std::size_t first_run = static_cast<std::size_t>(first) / kRunRows;
-  std::vector<Row> kept;
-  for (std::size_t run = first_run; run < runs_.size(); ++run) {
-    std::vector<Row> rows = UnpackRows(run);
-    kept.insert(kept.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-  }
-  kept.insert(kept.end(), std::make_move_iterator(open_.begin()), std::make_move_iterator(open_.end()));
-  const std::size_t offset = first_run * kRunRows;
-  kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) - offset),
-             kept.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(end) - offset));
+  std::deque<Run> tail(std::make_move_iterator(runs_.begin() + static_cast<std::ptrdiff_t>(first_run)),
+                       std::make_move_iterator(runs_.end()));
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first_run), runs_.end());
+  std::vector<Row> open = std::move(open_);
   open_.clear();
-  cache_valid_ = false;
-  for (Row& row : kept) {
-    AppendRow();
-    open_.back() = std::move(row);
+  std::size_t row = first_run * kRunRows;
+  const auto keep = [&](Row& kept) {
+    if (row < static_cast<std::size_t>(first) || row >= static_cast<std::size_t>(end)) {
+      AppendRow();
+      open_.back() = std::move(kept);
+    }
+    ++row;
+  };
+  for (; !tail.empty(); tail.pop_front()) {
+    for (Row& kept : RowsOf(tail.front())) keep(kept);
   }
+  for (Row& kept : open) keep(kept);
 }
 
 std::size_t RowTexts::HeldBytes() const {
@@ -169,8 +172,13 @@ std::string_view RowTexts::Records(std::size_t run) const {
   return cache_;
 }
 
-std::vector<RowTexts::Row> RowTexts::UnpackRows(std::size_t run) const {
-  const std::string_view records = Records(run);
+std::vector<RowTexts::Row> RowTexts::RowsOf(const Run& run) const {
+  std::string unpacked;
+  if (run.packed) {
+    unpacked.resize(run.records_size);
+    packer_->Unpack(run.bytes, unpacked);
+  }
+  const std::string_view records = run.packed ? unpacked : run.bytes;
   std::vector<Row> rows(kRunRows);
   std::size_t at = 0;
   for (Row& row : rows) {

@@ -20,7 +20,7 @@ namespace qindrel::app {
 class RowTexts {
  public:
   static constexpr int kColumnCount = 2;
-  static constexpr int kRunRows = 64;
+  static constexpr int kRunRows = 128;
 
   RowTexts();
   ~RowTexts();
@@ -35,7 +35,7 @@ class RowTexts {
   // The row and column must exist. The view is valid until the next call on this store.
   std::string_view Get(int row, int column) const;
   // Removes rows [first, end); the rows after them move up. Every run from the first removed
-  // row on is written again, so removing all rows (取消) is the quick case.
+  // row on is written again, one at a time, so removing all rows (取消) is the quick case.
   void EraseRows(int first, int end);
   // Bytes held for the texts, packed or not, for measuring.
   std::size_t HeldBytes() const;
@@ -53,11 +53,12 @@ class RowTexts {
 
   // The records of full run `run`, unpacked into the cache if need be.
   std::string_view Records(std::size_t run) const;
-  std::vector<Row> UnpackRows(std::size_t run) const;
+  // The rows of a full run, unpacked beside the cache.
+  std::vector<Row> RowsOf(const Run& run) const;
   Run PackRows(const std::vector<Row>& rows);
 
   std::deque<Run> runs_;
-  std::vector<Row> open_;  // fewer than kRunRows rows after the full runs
+  std::vector<Row> open_;  // up to kRunRows rows after the full runs
   std::unique_ptr<Packer> packer_;
   // The last packed run read, unpacked; a cache, so a const read may fill it.
   mutable std::size_t cached_run_ = 0;

@@ -103,7 +103,7 @@ TabStripAccessible::~TabStripAccessible() {
 
 QAccessibleInterface* TabStripAccessible::child(int index) const {
   const int tabs = Strip().count();
-  if (index < 0) return nullptr;
+  if (index < 0 || index >= childCount()) return nullptr;
   if (index >= tabs) return QAccessible::queryAccessibleInterface(ScrollButton(Strip(), index - tabs));
   if (static_cast<std::size_t>(index) >= tabs_.size()) tabs_.resize(static_cast<std::size_t>(index) + 1, 0);
   QAccessible::Id& id = tabs_[static_cast<std::size_t>(index)];

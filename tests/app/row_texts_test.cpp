@@ -29,35 +29,55 @@ void AppendRow(RowTexts& texts, Rows& expected, const std::string& serial, const
   expected.push_back({serial, address});
 }
 
-// Texts that stress the records: empty, a NUL, GB18030 bytes, a length on one byte and on two,
-// and one far longer than a run may pack.
+// Texts that stress the records: empty, a NUL, GB18030 bytes, a length on one byte and on two.
 const std::vector<std::string>& Addresses() {
   static const std::vector<std::string> addresses = {
       "", std::string(1, '\0') + "x", "\xB1\xB1\xBE\xA9\xCA\xD0\xB3\xAF\xD1\xF4\xC7\xF8", std::string(127, 'y'),
-      std::string(128, 'z'), std::string(3u << 20, '\xB1')};
+      std::string(128, 'z')};
   return addresses;
 }
 
 TEST(RowTexts, GivesBackEveryTextThroughOverwritesAndErasures) {
   RowTexts texts;
   Rows expected;
-  // Several full runs and an open one, every kind of text in each.
-  for (int row = 0; row < 3 * RowTexts::kRunRows + 5; ++row) {
-    AppendRow(texts, expected, std::to_string(row + 1), Addresses()[static_cast<std::size_t>(row) % Addresses().size()]);
+  // Two packed runs, a third kept unpacked by one text longer than a run may pack, and an open
+  // run; every kind of text in each.
+  constexpr int kRun = RowTexts::kRunRows;
+  constexpr int kLongRow = 2 * kRun + 40;
+  for (int row = 0; row < 3 * kRun + 5; ++row) {
+    const std::string address =
+        row == kLongRow ? std::string(70u << 10, '\xB1') : Addresses()[static_cast<std::size_t>(row) % Addresses().size()];
+    AppendRow(texts, expected, std::to_string(row + 1), address);
   }
   EXPECT_EQ(Contents(texts), expected);
 
-  // An overwrite in a packed run, just after it was read, and one in the open run.
-  EXPECT_EQ(texts.Get(70, 1), expected[70][1]);
-  texts.Set(70, 1, "b");
+  // Overwrites in the second packed run just after it was read; in the first with a text read
+  // from the second (a view of the store's own cache); in the unpacked run and the open run.
+  constexpr int kRead = kRun + 6;
+  EXPECT_EQ(texts.Get(kRead, 1), expected[kRead][1]);
+  texts.Set(kRead, 1, "b");
+  texts.Set(10, 1, texts.Get(kRun + 36, 1));
+  texts.Set(kLongRow, 0, "long");
   texts.Set(texts.RowCount() - 1, 0, "");
-  expected[70][1] = std::string("b");  // assigned as a string: gcc 12 warns wrongly on "b"
+  expected[kRead][1] = std::string("b");  // assigned as a string: gcc 12 warns wrongly on "b"
+  expected[10][1] = expected[kRun + 36][1];
+  expected[kLongRow][0] = std::string("long");
   expected.back()[0].clear();
+  EXPECT_EQ(texts.Get(kRead, 1), "b");  // read before any other run: not the run as it was cached
   EXPECT_EQ(Contents(texts), expected);
 
-  // An erasure across runs, from the middle of one into the open run.
-  texts.EraseRows(100, 3 * RowTexts::kRunRows + 1);
-  expected.erase(expected.begin() + 100, expected.begin() + 3 * RowTexts::kRunRows + 1);
+  // Nothing to erase; an erasure inside the second packed run, whose later rows move up into
+  // that run, read just before; one from the middle of a packed run into the open run.
+  texts.EraseRows(5, 5);
+  EXPECT_EQ(Contents(texts), expected);
+  constexpr int kFirst = kRun + 36;
+  EXPECT_EQ(texts.Get(kFirst, 0), expected[kFirst][0]);
+  texts.EraseRows(kFirst, kFirst + 11);
+  expected.erase(expected.begin() + kFirst, expected.begin() + kFirst + 11);
+  EXPECT_EQ(texts.Get(kFirst, 0), expected[kFirst][0]);
+  EXPECT_EQ(Contents(texts), expected);
+  texts.EraseRows(kFirst, texts.RowCount() - 3);
+  expected.erase(expected.begin() + kFirst, expected.end() - 3);
   EXPECT_EQ(Contents(texts), expected);
   AppendRow(texts, expected, "new", "after the erasure");
   EXPECT_EQ(Contents(texts), expected);
@@ -74,7 +94,7 @@ TEST(RowTexts, AgreesWithAPlainTableThroughRandomOperations) {
   const auto draw = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
   const auto text = [&]() {
     const int kind = draw(4);
-    if (kind == 0) return Addresses()[static_cast<std::size_t>(draw(5))];  // not the huge one: too slow here
+    if (kind == 0) return Addresses()[static_cast<std::size_t>(draw(static_cast<int>(Addresses().size())))];
     std::string written = "\xB1\xB1\xBE\xA9";
     written.append(static_cast<std::size_t>(draw(40)), static_cast<char>('a' + kind));
     return written;

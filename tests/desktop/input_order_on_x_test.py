@@ -45,13 +45,13 @@ def click(window, name):
 
 
 def act(window, role, name, action="Press"):
-    """Runs a screen reader's action on a control, as Orca does, where the control offers it."""
+    """Runs a screen reader's action on a control, as Orca does; the control must offer it."""
     node = window.find(role, name)
     check(node is not None, f"no {name} is shown")
     actions = node.queryAction()
     names = [actions.getName(i) for i in range(actions.nActions)]
-    if action in names:
-        actions.doAction(names.index(action))
+    check(action in names, f"{name} offers no {action} action, only {names}")
+    actions.doAction(names.index(action))
 
 
 def shown_page(window):
