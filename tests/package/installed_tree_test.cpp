@@ -174,14 +174,21 @@ print('port 8563 ' + ('open' if socket.socket().connect_ex(('127.0.0.1', 8563)) 
 
 // Lays the installed tree ($1) over /usr in namespaces of the script's own: a network with only
 // loopback, on which nothing listens; a process tree that sees no process of the machine; a
-// fresh /tmp. Starts what the scene asks for ($2: a server run as nobody on the sample port,
-// $3: a test server on port 8600), runs the rest of the arguments as the program, and then
-// reports what is left over. Runs as root without a runtime directory, as a CI job does.
+// fresh /tmp, in which the build tree ($BUILD_TREE: the watcher, the output folders) stays where
+// it was when it lies under /tmp. Starts what the scene asks for ($2: a server run as nobody on
+// the sample port, $3: a test server on port 8600), runs the rest of the arguments as the
+// program, and then reports what is left over. Runs as root without a runtime directory, as a
+// CI job does.
 constexpr char kScene[] = R"(
 set -e
 ip link set lo up
 mount -t overlay overlay -o "lowerdir=$1/usr:/usr" /usr
+exec 9<"$BUILD_TREE"
 mount -t tmpfs tmpfs /tmp
+case "$BUILD_TREE" in
+  /tmp/*) mkdir -p "$BUILD_TREE" && mount --no-canonicalize --bind /proc/self/fd/9 "$BUILD_TREE" ;;
+esac
+exec 9<&-
 if [ "$2" = squatter ]; then
   setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c "$SERVER" 8563 占位路9号 &
   /usr/bin/python3 -c "$WAIT_FOR_PORT" 8563
@@ -234,7 +241,8 @@ class InstalledPackage : public testing::Test {
     QStringList environment = scene.environment;
     environment << QStringLiteral("SERVER=") + QString::fromUtf8(kServer)
                 << QStringLiteral("WAIT_FOR_PORT=") + QString::fromUtf8(kWaitForPort)
-                << QStringLiteral("LEFT_OVER=") + QString::fromUtf8(kLeftOver);
+                << QStringLiteral("LEFT_OVER=") + QString::fromUtf8(kLeftOver)
+                << QStringLiteral("BUILD_TREE=" QINDREL_BUILD_DIR);
     return test::RunWatched(QStringLiteral("unshare"), {.arguments = arguments, .environment = environment});
   }
 
