@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -39,7 +40,7 @@ double ResidentBytes() {
   long pages = 0;
   long resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0;
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
 }
 
 // The characters of UTF-8 text: its bytes that are not continuation bytes.

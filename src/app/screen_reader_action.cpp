@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <utility>
 
+#include "app/handler_queue.h"
+
 namespace qindrel::app {
 
 QEvent::Type ScreenReaderAction::EventType() {
@@ -20,9 +22,9 @@ bool KeptForItsTurn(QWidget& control, std::function<void()> held) {
   return action.isAccepted();
 }
 
-bool BehindModalWindow(const QWidget& control) {
+bool ClickWouldReach(const QWidget& control) {
   const QWidget* modal = QApplication::activeModalWidget();
-  return modal != nullptr && modal != control.window();
+  return TakesInput(control) && (modal == nullptr || modal == control.window());
 }
 
 }  // namespace qindrel::app

@@ -24,8 +24,9 @@ class ScreenReaderAction : public QEvent {
 // Offers `held` to the window (ScreenReaderAction); true when the window kept it for its turn.
 bool KeptForItsTurn(QWidget& control, std::function<void()> held);
 
-// Whether a modal window (a notice) stands between `control` and the user: then a click does
-// not reach the control, and a screen reader's action must not either.
-bool BehindModalWindow(const QWidget& control);
+// Whether a click could reach `control` now: it takes input (enabled, shown) and no modal
+// window (a notice) stands between it and the user. A screen reader's action is held to the
+// same.
+bool ClickWouldReach(const QWidget& control);
 
 }  // namespace qindrel::app

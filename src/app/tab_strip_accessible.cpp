@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "app/handler_queue.h"
 #include "app/screen_reader_action.h"
 
 namespace qindrel::app {
@@ -78,7 +77,7 @@ class TabAccessible : public QAccessibleInterface, public QAccessibleActionInter
  private:
   // As a click on the tab is taken: the strip and the tab enabled, no notice in front.
   bool TakesPress() const {
-    return isValid() && TakesInput(*strip_) && strip_->isTabEnabled(index_) && !BehindModalWindow(*strip_);
+    return isValid() && ClickWouldReach(*strip_) && strip_->isTabEnabled(index_);
   }
 
   QPointer<QTabBar> strip_;
